@@ -23,25 +23,17 @@ struct TempStore {
   fs::path dir;
 };
 
-// Each set is one committed, synced transaction.
-void BM_SetIntOnDisk(benchmark::State& state) {
+// On disk each set is one committed, synced transaction; in memory it is the
+// SQL cost alone.
+void BM_SetInt(benchmark::State& state) {
   TempStore tmp;
   Logger log;
-  PrefStore store(log, tmp.Path());
+  PrefStore store(log, state.range(0) ? tmp.Path() : PrefStore::kInMemory);
   int v = 0;
   for (auto _ : state) store.SetInt("Resource_Coins", ++v);
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SetIntOnDisk);
-
-void BM_SetIntInMemory(benchmark::State& state) {
-  Logger log;
-  PrefStore store(log, PrefStore::kInMemory);
-  int v = 0;
-  for (auto _ : state) store.SetInt("Resource_Coins", ++v);
-  state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(BM_SetIntInMemory);
+BENCHMARK(BM_SetInt)->ArgName("onDisk")->Arg(1)->Arg(0);
 
 // The hot path: a read served by the mirror.
 void BM_GetInt(benchmark::State& state) {
