@@ -1,0 +1,90 @@
+#include "engine/core/Component.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace haunt {
+
+Component::~Component() {
+  for (auto& s : routines_) {
+    s->canceled = true;
+    s->DestroyFrame();
+  }
+}
+
+Transform& Component::transform() const {
+  return owner_->transform();
+}
+World& Component::world() const {
+  return owner_->world();
+}
+const std::string& Component::name() const {
+  return owner_->name();
+}
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on || destroyed()) return;
+  enabled_ = on;
+  Refresh();
+}
+
+void Component::Refresh() {
+  bool want = !destroying_ && !destroyed() && enabled_ && created_ && owner_->activeInHierarchy();
+  if (want && !live_) {
+    live_ = true;
+    world().CallHook(this, "OnEnable", [this] { OnEnable(); });
+    if (!destroyed() && live_ && !started_ && !startQueued_) {
+      startQueued_ = true;
+      world().QueueStart(this);
+    }
+  } else if (!want && live_) {
+    live_ = false;
+    world().CallHook(this, "OnDisable", [this] { OnDisable(); });
+  }
+}
+
+RoutineHandle Component::StartRoutine(Routine r) {
+  auto h = r.Release();
+  if (!h) return {};
+  if (destroyed() || !owner_->activeInHierarchy()) {
+    world().log().Warning("Routine not started: " + owner_->name() + " is inactive");
+    h.destroy();
+    return {};
+  }
+  auto s = h.promise().state;
+  s->handle = h;
+  s->owner = this;
+  s->world = &world();
+  std::erase_if(routines_, [](const auto& x) { return !x->Alive(); });
+  routines_.push_back(s);
+  world().Resume(s);
+  return RoutineHandle(s);
+}
+
+static void Stop(const std::shared_ptr<RoutineState>& s) {
+  if (!s->Alive()) return;
+  s->canceled = true;
+  if (!s->running) s->DestroyFrame();
+  auto waiters = std::move(s->waiters);
+  for (auto& w : waiters) s->world->Resume(w);
+}
+
+void Component::StopRoutine(const RoutineHandle& r) {
+  if (!r.state() || r.state()->owner != this) return;
+  Stop(r.state());
+  std::erase(routines_, r.state());
+}
+
+void Component::StopAllRoutines() {
+  auto list = std::move(routines_);
+  routines_.clear();
+  for (auto& s : list) Stop(s);
+}
+
+size_t Component::runningRoutines() const {
+  return size_t(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->Alive(); }));
+}
+
+}  // namespace haunt

@@ -1,0 +1,69 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/TypeRegistry.h"
+#include "engine/loop/Routine.h"
+
+namespace haunt {
+
+class GameObject;
+class Transform;
+class World;
+class Collider;
+
+// Behaviour attached to a game object. Hooks run in this order over a life:
+// OnCreate (when the object first becomes active), OnEnable, OnStart (before the
+// first update after enabling), per-frame hooks, OnDisable, OnDestroy.
+class Component : public Object {
+  HAUNT_TYPE(Component, Object)
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const;
+  World& world() const;
+  const std::string& name() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  bool isActiveAndEnabled() const { return live_; }
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Runs the routine's first step now, then resumes it at each wait.
+  RoutineHandle StartRoutine(Routine r);
+  void StopRoutine(const RoutineHandle& r);
+  void StopAllRoutines();
+  size_t runningRoutines() const;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnFixedUpdate() {}
+  virtual void OnLateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerLeave(Collider&) {}
+
+ private:
+  friend class GameObject;
+  friend class World;
+  void Refresh();  // brings OnEnable/OnDisable in line with enabled + active
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;  // OnCreate has run
+  bool live_ = false;     // between OnEnable and OnDisable
+  bool started_ = false;  // OnStart has run
+  bool startQueued_ = false;
+  bool destroying_ = false;
+  size_t worldIndex_ = 0;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+}  // namespace haunt

@@ -1,0 +1,596 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/loop/Task.h"
+
+namespace haunt {
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World(WorldOptions options) : options_(options), random_(options.seed) {
+  mainThread_ = std::this_thread::get_id();
+  previous_ = g_current;
+  g_current = this;
+  persistent_ = &CreateScene("Persistent");
+  // The persistent scene is not a loaded scene of its own.
+  sceneList_.back()->loaded_ = false;
+  active_ = nullptr;
+}
+
+World::~World() {
+  // Objects go first (their hooks may still talk to systems), then suspended
+  // coroutines, then the systems.
+  for (auto& s : sceneList_)
+    for (auto* root : s->RootObjects()) DestroyNow(root);
+  for (auto& w : resumables_)
+    if (auto r = w.lock()) {
+      r->canceled = true;
+      r->DestroyFrame();
+    }
+  waits_.clear();
+  endWaits_.clear();
+  fixedWaits_.clear();
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  cv_.notify_all();
+  for (auto& t : workers_) t.join();
+  systems_.clear();
+  graveyard_.clear();
+  sceneList_.clear();
+  if (g_current == this) g_current = previous_;
+}
+
+World& World::Current() {
+  if (!g_current) throw std::logic_error("no world is running");
+  return *g_current;
+}
+
+World* World::CurrentOrNull() {
+  return g_current;
+}
+
+// --- scenes -----------------------------------------------------------------
+
+Scene& World::CreateScene(const std::string& name) {
+  sceneList_.push_back(std::make_unique<Scene>(*this, name, nextSceneHandle_++));
+  Scene* s = sceneList_.back().get();
+  if (!active_ && sceneList_.size() > 1) active_ = s;
+  return *s;
+}
+
+Scene* World::FindScene(const std::string& name) const {
+  for (auto& s : sceneList_)
+    if (s.get() != persistent_ && s->name() == name) return s.get();
+  return nullptr;
+}
+
+std::vector<Scene*> World::scenes() const {
+  std::vector<Scene*> out;
+  for (auto& s : sceneList_)
+    if (s.get() != persistent_) out.push_back(s.get());
+  return out;
+}
+
+void World::UnloadScene(Scene& s) {
+  if (&s == persistent_) return;
+  for (auto* root : s.RootObjects()) DestroyNow(root);
+  s.loaded_ = false;
+  auto it = std::find_if(sceneList_.begin(), sceneList_.end(), [&](auto& p) { return p.get() == &s; });
+  if (it == sceneList_.end()) return;
+  // Keep the Scene itself until the end of the frame: callers may still hold it.
+  deadScenes_.push_back(std::move(*it));
+  sceneList_.erase(it);
+  if (active_ == &s) {
+    active_ = nullptr;
+    for (auto& x : sceneList_)
+      if (x.get() != persistent_) {
+        active_ = x.get();
+        break;
+      }
+  }
+}
+
+// --- objects ----------------------------------------------------------------
+
+GameObject& World::CreateObjectUnplaced(const std::string& name, Scene& scene) {
+  auto go = std::make_unique<GameObject>(*this, name);
+  GameObject* raw = go.get();
+  raw->scene_ = &scene;
+  raw->sceneIndex_ = scene.objects_.size();
+  scene.objects_.push_back(std::move(go));
+  return *raw;
+}
+
+void World::Place(GameObject& root) {
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->placed_ = true;
+    for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+  const Transform* p = root.transform().parent();
+  root.UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+}
+
+GameObject& World::CreateObject(const std::string& name, Scene* scene) {
+  if (!scene) scene = active_ ? active_ : &CreateScene("Untitled");
+  GameObject& go = CreateObjectUnplaced(name, *scene);
+  Place(go);
+  return go;
+}
+
+void World::KeepAcrossLoads(GameObject& go) {
+  GameObject& root = go.transform().root().gameObject();
+  if (root.scene_ == persistent_ || root.destroyed()) return;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    Scene* from = g->scene_;
+    if (from && from != persistent_) {
+      auto& slot = from->objects_[g->sceneIndex_];
+      g->sceneIndex_ = persistent_->objects_.size();
+      persistent_->objects_.push_back(std::move(slot));
+      g->scene_ = persistent_;
+      needsCompact_ = true;
+    }
+    for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());
+  }
+}
+
+void World::Destroy(Object* obj) {
+  if (!obj || obj->destroyed()) return;
+  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), obj) == destroyQueue_.end())
+    destroyQueue_.push_back(obj);
+}
+
+void World::DestroyNow(Object* obj) {
+  if (!obj || obj->destroyed()) return;
+  if (auto* go = dynamic_cast<GameObject*>(obj)) {
+    DestroyObjectTree(*go);
+  } else if (auto* c = dynamic_cast<Component*>(obj)) {
+    DestroyComponent(*c);
+  } else {
+    obj->MarkDestroyedByWorld();
+  }
+}
+
+void World::DestroyObjectTree(GameObject& root) {
+  std::vector<GameObject*> tree;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    if (g->destroyed()) continue;
+    tree.push_back(g);
+    auto& ch = g->transform().children();
+    for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (auto* g : tree)
+    for (auto& c : g->components_) c->destroying_ = true;
+  for (auto* g : tree)
+    for (size_t i = 0; i < g->components_.size(); ++i) g->components_[i]->Refresh();
+  for (auto* g : tree)
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->created_ && !c->destroyed()) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
+    }
+  if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
+  root.transform_.parent_ = nullptr;
+  for (auto* g : tree) {
+    for (auto& c : g->components_) {
+      c->StopAllRoutines();
+      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
+        components_[c->worldIndex_] = nullptr;
+      c->MarkDestroyedByWorld();
+      Bury(std::move(c));
+    }
+    g->components_.clear();
+    g->activeInHierarchy_ = false;
+    g->MarkDestroyedByWorld();
+    if (Scene* s = g->scene_) {
+      auto& slot = s->objects_[g->sceneIndex_];
+      if (slot.get() == g) Bury(std::move(slot));
+    }
+  }
+  std::erase_if(destroyQueue_, [](Object* o) { return o->destroyed(); });
+  needsCompact_ = true;
+}
+
+void World::DestroyComponent(Component& c) {
+  c.destroying_ = true;
+  c.Refresh();
+  if (c.created_ && !c.destroyed()) CallHook(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+  if (c.destroyed()) return;
+  c.StopAllRoutines();
+  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+    components_[c.worldIndex_] = nullptr;
+  c.MarkDestroyedByWorld();
+  auto& list = c.owner_->components_;
+  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+  if (it != list.end()) {
+    Bury(std::move(*it));
+    list.erase(it);
+  }
+  needsCompact_ = true;
+}
+
+std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
+  std::vector<GameObject*> out;
+  for (auto& s : sceneList_)
+    for (auto& o : s->objects_)
+      if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
+  return out;
+}
+
+GameObject* World::FindObject(const std::string& name) const {
+  for (auto& s : sceneList_)
+    for (auto& o : s->objects_)
+      if (o && !o->destroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
+  return nullptr;
+}
+
+void World::RegisterComponent(Component* c) {
+  c->worldIndex_ = components_.size();
+  components_.push_back(c);
+}
+
+void World::Compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  size_t j = 0;
+  for (size_t i = 0; i < components_.size(); ++i)
+    if (components_[i]) {
+      components_[i]->worldIndex_ = j;
+      components_[j++] = components_[i];
+    }
+  components_.resize(j);
+  for (auto& s : sceneList_) {
+    auto& objs = s->objects_;
+    size_t k = 0;
+    for (size_t i = 0; i < objs.size(); ++i)
+      if (objs[i]) {
+        objs[i]->sceneIndex_ = k;
+        objs[k++] = std::move(objs[i]);
+      }
+    objs.resize(k);
+  }
+}
+
+// --- hooks and the loop ------------------------------------------------------
+
+void World::ReportUnhandled(const std::string& where, std::exception_ptr e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const TaskCanceled&) {
+    // An abandoned wait is not a failure.
+  } catch (const std::exception& ex) {
+    log_.Error(ex.what());
+  } catch (...) {
+    log_.Error("unknown error in " + where);
+  }
+}
+
+void World::RunStarts() {
+  for (int guard = 0; guard < 64 && !startQueue_.empty(); ++guard) {
+    std::vector<Ref<Component>> queue;
+    for (auto* c : startQueue_) queue.emplace_back(c);
+    startQueue_.clear();
+    for (auto& r : queue) {
+      Component* c = r.Get();
+      if (!c) continue;
+      c->startQueued_ = false;
+      if (c->live_ && !c->started_) {
+        c->started_ = true;
+        CallHook(c, "OnStart", [c] { c->OnStart(); });
+      }
+    }
+  }
+}
+
+void World::Step(double dt) {
+  if (dt < 0) dt = 0;
+  Time& t = time_;
+  t.frameCount++;
+  t.unscaledDeltaTime = float(dt);
+  t.deltaTime = std::min(float(dt), t.maximumDeltaTime) * t.timeScale;
+  t.time += t.deltaTime;
+  t.unscaledTime += dt;
+  t.realtimeSinceStartup += dt;
+
+  RunStarts();
+
+  // Fixed steps catch the physics clock up with game time.
+  fixedAccumulator_ += t.deltaTime;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-7 >= t.fixedDeltaTime && t.fixedDeltaTime > 0 && steps < 16) {
+    fixedAccumulator_ -= t.fixedDeltaTime;
+    ++steps;
+    t.fixedTime += t.fixedDeltaTime;
+    t.inFixedStep = true;
+    float frameDelta = t.deltaTime;
+    t.deltaTime = t.fixedDeltaTime;
+    for (size_t i = 0, n = components_.size(); i < n; ++i)
+      if (Component* c = components_[i]; c && c->live_ && c->started_)
+        CallHook(c, "OnFixedUpdate", [c] { c->OnFixedUpdate(); });
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
+    RunWaits(false, true);
+    t.deltaTime = frameDelta;
+    t.inFixedStep = false;
+  }
+  if (steps == 16) fixedAccumulator_ = 0;
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SampleInput();
+
+  for (size_t i = 0, n = components_.size(); i < n; ++i)
+    if (Component* c = components_[i]; c && c->live_ && c->started_)
+      CallHook(c, "OnUpdate", [c] { c->OnUpdate(); });
+  RunWaits(false, false);
+  RunMainPosts();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
+
+  for (size_t i = 0, n = components_.size(); i < n; ++i)
+    if (Component* c = components_[i]; c && c->live_ && c->started_)
+      CallHook(c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
+
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
+
+  RunWaits(true, false);
+  auto calls = std::move(endOfFrameCalls_);
+  endOfFrameCalls_.clear();
+  for (auto& fn : calls) {
+    try {
+      fn();
+    } catch (...) {
+      ReportUnhandled("end of frame", std::current_exception());
+    }
+  }
+  auto doomed = std::move(destroyQueue_);
+  destroyQueue_.clear();
+  std::vector<Ref<Object>> refs(doomed.begin(), doomed.end());
+  for (auto& r : refs) DestroyNow(r.Get());
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
+  WaitForWorkers();
+  Compact();
+  graveyard_.clear();
+  deadScenes_.clear();
+  if (t.frameCount % 64 == 0) std::erase_if(resumables_, [](auto& w) { return w.expired(); });
+}
+
+// --- the scheduler ------------------------------------------------------------
+
+void World::Track(const std::shared_ptr<Resumable>& who) {
+  resumables_.push_back(who);
+}
+
+void World::Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
+  Wait w{who, std::move(req), time_.frameCount, 0};
+  if (w.req.kind == WaitKind::Seconds) w.at = time_.time + w.req.seconds;
+  if (w.req.kind == WaitKind::RealSeconds) w.at = time_.realtimeSinceStartup + w.req.seconds;
+  if (!OnMainThread()) {
+    std::lock_guard lock(mutex_);
+    crossThreadWaits_.push_back(std::move(w));
+    who->onWorker = false;
+    --outstandingHops_;
+    cv_.notify_all();
+    return;
+  }
+  if (w.req.kind == WaitKind::EndOfFrame)
+    endWaits_.push_back(std::move(w));
+  else if (w.req.kind == WaitKind::FixedTick)
+    fixedWaits_.push_back(std::move(w));
+  else
+    waits_.push_back(std::move(w));
+}
+
+void World::RunWaits(bool endOfFrame, bool fixedTick) {
+  auto& list = endOfFrame ? endWaits_ : fixedTick ? fixedWaits_ : waits_;
+  if (list.empty()) return;
+  auto current = std::move(list);
+  list.clear();
+  std::vector<Wait> keep;
+  const long frame = time_.frameCount;
+  for (auto& w : current) {
+    if (!w.who->Alive()) continue;
+    if (w.req.hasOwner && !w.req.owner) {
+      w.who->Abandon();
+      continue;
+    }
+    bool ready = true;
+    if (!endOfFrame && !fixedTick) {
+      ready = w.frame < frame;
+      if (ready) {
+        try {
+          switch (w.req.kind) {
+            case WaitKind::Seconds:
+              ready = time_.time >= w.at - 1e-9;
+              break;
+            case WaitKind::RealSeconds:
+              ready = time_.realtimeSinceStartup >= w.at - 1e-9;
+              break;
+            case WaitKind::Until:
+              ready = w.req.predicate();
+              break;
+            case WaitKind::While:
+              ready = !w.req.predicate();
+              break;
+            default:
+              break;
+          }
+        } catch (...) {
+          ReportUnhandled("wait condition", std::current_exception());
+          w.who->Abandon();
+          continue;
+        }
+      }
+    }
+    if (ready)
+      Resume(w.who);
+    else
+      keep.push_back(std::move(w));
+  }
+  // Waits added while resuming go after the ones still pending.
+  for (auto& w : list) keep.push_back(std::move(w));
+  list = std::move(keep);
+}
+
+void World::Resume(const std::shared_ptr<Resumable>& who) {
+  if (!who || !who->Alive()) return;
+  auto keep = who;
+  keep->running = true;
+  keep->handle.resume();
+  keep->running = false;
+  if (keep->canceled) keep->DestroyFrame();
+}
+
+void World::PostToWorker(const std::shared_ptr<Resumable>& who) {
+  std::lock_guard lock(mutex_);
+  ++outstandingHops_;
+  who->onWorker = true;
+  workerJobs_.push_back(who);
+  if (workers_.empty()) workers_.emplace_back([this] { WorkerLoop(); });
+  cv_.notify_all();
+}
+
+void World::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
+  std::lock_guard lock(mutex_);
+  mainPosts_.push_back({who, time_.frameCount});
+  if (!OnMainThread()) {
+    who->onWorker = false;
+    --outstandingHops_;
+    cv_.notify_all();
+  }
+}
+
+void World::RunMainPosts() {
+  std::vector<MainPost> ready;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& w : crossThreadWaits_) {
+      if (w.req.kind == WaitKind::EndOfFrame)
+        endWaits_.push_back(std::move(w));
+      else if (w.req.kind == WaitKind::FixedTick)
+        fixedWaits_.push_back(std::move(w));
+      else
+        waits_.push_back(std::move(w));
+    }
+    crossThreadWaits_.clear();
+    std::vector<MainPost> later;
+    for (auto& p : mainPosts_) (p.frame < time_.frameCount ? ready : later).push_back(std::move(p));
+    mainPosts_ = std::move(later);
+  }
+  for (auto& p : ready) {
+    if (p.who->finished)
+      p.who->AfterWorker();
+    else
+      Resume(p.who);
+  }
+}
+
+void World::WorkerLoop() {
+  for (;;) {
+    std::shared_ptr<Resumable> job;
+    {
+      std::unique_lock lock(mutex_);
+      cv_.wait(lock, [&] { return stopping_ || !workerJobs_.empty(); });
+      if (stopping_ && workerJobs_.empty()) return;
+      job = std::move(workerJobs_.front());
+      workerJobs_.pop_front();
+    }
+    if (job->Alive()) {
+      job->handle.resume();
+    } else {
+      std::lock_guard lock(mutex_);
+      --outstandingHops_;
+      cv_.notify_all();
+    }
+  }
+}
+
+void World::WaitForWorkers() {
+  if (!options_.waitForWorkers) return;
+  std::unique_lock lock(mutex_);
+  cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
+}
+
+// --- free functions used by the awaiters -------------------------------------
+
+void ScheduleWait(const std::shared_ptr<Resumable>& who, WaitRequest req) {
+  if (!who->world) throw std::logic_error("a coroutine waited outside a world");
+  who->world->Schedule(who, std::move(req));
+}
+
+void ScheduleOnWorker(const std::shared_ptr<Resumable>& who) {
+  if (!who->world) throw std::logic_error("a coroutine hopped outside a world");
+  who->world->PostToWorker(who);
+}
+
+void ScheduleOnMainNextFrame(const std::shared_ptr<Resumable>& who) {
+  if (!who->world) throw std::logic_error("a coroutine waited outside a world");
+  who->world->PostToMainNextFrame(who);
+}
+
+World* CurrentWorldForTasks() {
+  return g_current;
+}
+
+void TrackTask(World* w, const std::shared_ptr<Resumable>& who) {
+  if (w) w->Track(who);
+}
+
+void RoutineFinished(const std::shared_ptr<RoutineState>& s, std::exception_ptr error) {
+  if (error && s->world) s->world->ReportUnhandled("routine", error);
+  auto waiters = std::move(s->waiters);
+  for (auto& w : waiters) s->world->Resume(w);
+}
+
+void TaskStateBase::Complete() {
+  done = true;
+  finished = true;
+  if (world && !world->OnMainThread()) {
+    world->PostToMainNextFrame(shared_from_this());
+    return;
+  }
+  Deliver();
+}
+
+void TaskStateBase::Deliver() {
+  if (continuation) {
+    auto c = std::move(continuation);
+    continuation = nullptr;
+    if (world) world->Resume(c);
+  } else if (error && !handleAlive && !observed) {
+    ReportUnobservedTaskError(*this);
+  }
+}
+
+void TaskStateBase::Abandon() {
+  if (done) return;
+  canceled = true;
+  if (!running) DestroyFrame();
+  done = true;
+  finished = true;
+  error = std::make_exception_ptr(TaskCanceled());
+  observed = !continuation;  // nobody to tell: a silent end
+  Deliver();
+}
+
+void ReportUnobservedTaskError(TaskStateBase& s) {
+  if (s.observed) return;
+  s.observed = true;
+  if (s.world) s.world->ReportUnhandled("task", s.error);
+}
+
+Task<void> Task<void>::Completed() {
+  co_return;
+}
+
+}  // namespace haunt

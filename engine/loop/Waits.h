@@ -1,0 +1,109 @@
+#pragma once
+#include <coroutine>
+#include <functional>
+#include <memory>
+
+#include "engine/core/Object.h"
+#include "engine/loop/Resumable.h"
+
+namespace haunt {
+
+class Component;
+
+enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
+
+struct WaitRequest {
+  WaitKind kind = WaitKind::NextFrame;
+  double seconds = 0;
+  std::function<bool()> predicate;
+  Ref<Object> owner;  // when set, the waiter is abandoned once the owner is destroyed
+  bool hasOwner = false;
+};
+
+// Hands the suspended coroutine to its world's scheduler.
+void ScheduleWait(const std::shared_ptr<Resumable>& who, WaitRequest req);
+// Moves a coroutine to a worker thread / back to the main thread at the next frame.
+void ScheduleOnWorker(const std::shared_ptr<Resumable>& who);
+void ScheduleOnMainNextFrame(const std::shared_ptr<Resumable>& who);
+
+template <class P>
+concept HasResumableState = requires(P p) {
+  std::shared_ptr<Resumable>(p.state);
+};
+
+struct WaitAwaiter {
+  WaitRequest req;
+  bool await_ready() const noexcept { return false; }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    ScheduleWait(h.promise().state, std::move(req));
+  }
+  void await_resume() const noexcept {}
+};
+
+inline WaitAwaiter MakeWait(WaitKind kind, double seconds = 0, std::function<bool()> p = {}) {
+  WaitAwaiter a;
+  a.req.kind = kind;
+  a.req.seconds = seconds;
+  a.req.predicate = std::move(p);
+  return a;
+}
+
+// Resume at the next frame's update phase.
+inline WaitAwaiter NextFrame() {
+  return MakeWait(WaitKind::NextFrame);
+}
+// Resume after the frame has been rendered.
+inline WaitAwaiter EndOfFrame() {
+  return MakeWait(WaitKind::EndOfFrame);
+}
+// Resume after the next physics step.
+inline WaitAwaiter FixedTick() {
+  return MakeWait(WaitKind::FixedTick);
+}
+// Scaled game time.
+inline WaitAwaiter WaitForSeconds(double s) {
+  return MakeWait(WaitKind::Seconds, s);
+}
+// Unscaled real time.
+inline WaitAwaiter WaitForRealSeconds(double s) {
+  return MakeWait(WaitKind::RealSeconds, s);
+}
+inline WaitAwaiter Delay(int milliseconds) {
+  return MakeWait(WaitKind::RealSeconds, milliseconds / 1000.0);
+}
+inline WaitAwaiter WaitUntil(std::function<bool()> p) {
+  return MakeWait(WaitKind::Until, 0, std::move(p));
+}
+inline WaitAwaiter WaitWhile(std::function<bool()> p) {
+  return MakeWait(WaitKind::While, 0, std::move(p));
+}
+// A condition wait that is abandoned (never resumes) once `owner` is destroyed.
+inline WaitAwaiter WaitUntil(std::function<bool()> p, Object* owner) {
+  auto a = MakeWait(WaitKind::Until, 0, std::move(p));
+  a.req.owner = Ref<Object>(owner);
+  a.req.hasOwner = true;
+  return a;
+}
+
+// Hop to a worker thread; come back with co_await WaitForUpdate().
+struct SwitchToWorker {
+  bool await_ready() const noexcept { return false; }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    ScheduleOnWorker(h.promise().state);
+  }
+  void await_resume() const noexcept {}
+};
+
+// Resumes at the next frame on the main thread, from the main thread or a worker.
+struct WaitForUpdate {
+  bool await_ready() const noexcept { return false; }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    ScheduleOnMainNextFrame(h.promise().state);
+  }
+  void await_resume() const noexcept {}
+};
+
+}  // namespace haunt
