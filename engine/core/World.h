@@ -43,6 +43,12 @@ struct WorldOptions {
   // so continuations land on the same frame in every run.
   bool waitForWorkers = true;
   bool headless = true;
+  // Where resources, scenes and templates are read from.
+  std::string dataRoot = "data";
+  // The preference store's file; ":memory:" keeps it in memory (tests).
+  std::string prefsPath = ":memory:";
+  // The persistent data folder for saved files; empty means the user's default.
+  std::string dataFolder;
 };
 
 // The running game: scenes and their objects, time, the player loop and every
