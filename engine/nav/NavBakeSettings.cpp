@@ -1,0 +1,81 @@
+#include "engine/nav/NavBakeSettings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <sstream>
+
+namespace haunt {
+namespace {
+
+void Note(std::string* problems, const std::string& text) {
+  if (!problems) return;
+  if (!problems->empty()) *problems += '\n';
+  *problems += text;
+}
+
+template <typename T>
+void Read(const nlohmann::json& obj, const char* key, T& field, bool allowZero, std::string* problems) {
+  const auto it = obj.find(key);
+  if (it == obj.end()) return;
+  if (!it->is_number()) {
+    Note(problems, std::string("'") + key + "' is not a number; keeping " + std::to_string(field));
+    return;
+  }
+  const double value = it->get<double>();
+  if (value < 0. || (!allowZero && value == 0.)) {
+    Note(problems, std::string("'") + key + "' is out of range; keeping " + std::to_string(field));
+    return;
+  }
+  field = static_cast<T>(value);
+}
+
+}  // namespace
+
+NavBakeSettings NavBakeSettings::FromJson(std::string_view text, std::string* problems) {
+  NavBakeSettings s;
+  if (problems) problems->clear();
+  const nlohmann::json obj = nlohmann::json::parse(text, nullptr, false);
+  if (obj.is_discarded() || !obj.is_object()) {
+    Note(problems, "not a JSON object; using default navigation settings");
+    return s;
+  }
+  Read(obj, "cellSize", s.cellSize, false, problems);
+  Read(obj, "cellHeight", s.cellHeight, false, problems);
+  Read(obj, "agentRadius", s.agentRadius, true, problems);
+  Read(obj, "agentHeight", s.agentHeight, false, problems);
+  Read(obj, "agentMaxClimb", s.agentMaxClimb, true, problems);
+  Read(obj, "agentMaxSlope", s.agentMaxSlope, true, problems);
+  Read(obj, "regionMinSize", s.regionMinSize, true, problems);
+  Read(obj, "regionMergeSize", s.regionMergeSize, true, problems);
+  Read(obj, "edgeMaxLength", s.edgeMaxLength, true, problems);
+  Read(obj, "edgeMaxError", s.edgeMaxError, false, problems);
+  Read(obj, "vertsPerPoly", s.vertsPerPoly, false, problems);
+  Read(obj, "detailSampleDistance", s.detailSampleDistance, true, problems);
+  Read(obj, "detailSampleMaxError", s.detailSampleMaxError, true, problems);
+  Read(obj, "snapDistance", s.snapDistance, true, problems);
+  if (s.agentMaxSlope > 90.f) {
+    Note(problems, "'agentMaxSlope' above 90 degrees; using 90");
+    s.agentMaxSlope = 90.f;
+  }
+  if (s.vertsPerPoly < 3 || s.vertsPerPoly > 6) {
+    Note(problems, "'vertsPerPoly' must be 3..6; using 6");
+    s.vertsPerPoly = 6;
+  }
+  return s;
+}
+
+NavBakeSettings NavBakeSettings::Load(const std::string& path, std::string* problems) {
+  std::ifstream in(path);
+  if (!in) {
+    if (problems) *problems = path + ": cannot be read; using default navigation settings";
+    return {};
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  NavBakeSettings s = FromJson(text.str(), problems);
+  if (problems && !problems->empty()) *problems = path + ": " + *problems;
+  return s;
+}
+
+}  // namespace haunt
