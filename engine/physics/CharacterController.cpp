@@ -1,0 +1,32 @@
+#include "engine/physics/CharacterController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace haunt {
+
+ColliderShape CharacterController::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.center = center;
+  s.radius = radius;
+  s.height = height;
+  return s;
+}
+
+uint32_t CharacterController::Move(const glm::vec3& motion) {
+  return world().GetSystem<PhysicsWorld>().MoveController(*this, motion);
+}
+
+HAUNT_REGISTER(CharacterController) {
+  t.Field("radius", &CharacterController::radius);
+  t.Field("height", &CharacterController::height);
+  t.Field("center", &CharacterController::center);
+  t.Field("skinWidth", &CharacterController::skinWidth);
+  t.Field("slopeLimit", &CharacterController::slopeLimit);
+  t.Field("stepOffset", &CharacterController::stepOffset);
+}
+
+}  // namespace haunt

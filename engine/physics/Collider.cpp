@@ -1,0 +1,90 @@
+#include "engine/physics/Collider.h"
+
+#include <nlohmann/json.hpp>
+#include "engine/core/GameObject.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace haunt {
+
+bool ColliderShape::operator==(const ColliderShape& o) const {
+  if (kind != o.kind || center != o.center || size != o.size || radius != o.radius || height != o.height)
+    return false;
+  if (!points || !o.points) return points == o.points;
+  return *points == *o.points;
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+  for (const Transform* t = &transform(); t; t = t->parent())
+    for (auto* rb : t->gameObject().GetComponents<Rigidbody>())
+      if (rb->isActiveAndEnabled()) return rb;
+  return nullptr;
+}
+
+void Collider::OnEnable() {
+  world().GetSystem<PhysicsWorld>().Register(*this);
+}
+
+void Collider::OnDisable() {
+  if (auto* pw = world().FindSystem<PhysicsWorld>()) pw->Unregister(*this);
+}
+
+ColliderShape SphereCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Sphere;
+  s.center = center;
+  s.radius = radius;
+  return s;
+}
+
+ColliderShape BoxCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Box;
+  s.center = center;
+  s.size = size;
+  return s;
+}
+
+ColliderShape CapsuleCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::Capsule;
+  s.center = center;
+  s.radius = radius;
+  s.height = height;
+  return s;
+}
+
+ColliderShape ConvexMeshCollider::shape() const {
+  ColliderShape s;
+  s.kind = ColliderShape::Kind::ConvexMesh;
+  s.points = &points;
+  return s;
+}
+
+HAUNT_REGISTER(Collider) {
+  t.Field("isTrigger", &Collider::isTrigger);
+}
+
+HAUNT_REGISTER(SphereCollider) {
+  t.Field("center", &SphereCollider::center);
+  t.Field("radius", &SphereCollider::radius);
+}
+
+HAUNT_REGISTER(BoxCollider) {
+  t.Field("center", &BoxCollider::center);
+  t.Field("size", &BoxCollider::size);
+}
+
+HAUNT_REGISTER(CapsuleCollider) {
+  t.Field("center", &CapsuleCollider::center);
+  t.Field("radius", &CapsuleCollider::radius);
+  t.Field("height", &CapsuleCollider::height);
+}
+
+HAUNT_REGISTER(ConvexMeshCollider) {
+  t.Field("points", &ConvexMeshCollider::points);
+}
+
+}  // namespace haunt
