@@ -411,10 +411,10 @@ void World::RunWaits(bool endOfFrame, bool fixedTick) {
         try {
           switch (w.req.kind) {
             case WaitKind::Seconds:
-              ready = time_.time >= w.at - 1e-9;
+              ready = time_.time >= w.at - 1e-6;
               break;
             case WaitKind::RealSeconds:
-              ready = time_.realtimeSinceStartup >= w.at - 1e-9;
+              ready = time_.realtimeSinceStartup >= w.at - 1e-6;
               break;
             case WaitKind::Until:
               ready = w.req.predicate();

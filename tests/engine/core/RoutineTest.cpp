@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "engine/core/World.h"
+#include "engine/loop/Task.h"
+
+namespace haunt {
+namespace {
+
+struct Host : Component {
+  std::vector<std::string> log;
+  long Frame() { return world().time().frameCount; }
+  Routine Steps() {
+    log.push_back("a@" + std::to_string(Frame()));
+    co_await NextFrame();
+    log.push_back("b@" + std::to_string(Frame()));
+    co_await EndOfFrame();
+    log.push_back("c@" + std::to_string(Frame()));
+    co_await WaitForSeconds(0.05);
+    log.push_back("d@" + std::to_string(Frame()));
+  }
+  Routine Forever() {
+    for (;;) {
+      log.push_back("tick");
+      co_await NextFrame();
+    }
+  }
+  Routine Child() {
+    co_await NextFrame();
+    co_await NextFrame();
+    log.push_back("child done@" + std::to_string(Frame()));
+  }
+  Routine Parent() {
+    co_await StartRoutine(Child());
+    log.push_back("parent resumed@" + std::to_string(Frame()));
+  }
+};
+
+struct RoutineTest : ::testing::Test {
+  World world;
+  Host* host = world.CreateObject("host").AddComponent<Host>();
+  void Frames(int n, double dt = 0.02) {
+    for (int i = 0; i < n; ++i) world.Step(dt);
+  }
+};
+
+TEST_F(RoutineTest, FirstStepRunsInsideStartAndEachWaitResumesWhereItShould) {
+  world.Step(0.02);  // frame 1
+  host->StartRoutine(host->Steps());
+  EXPECT_EQ(host->log, (std::vector<std::string>{"a@1"}));
+  Frames(1);  // frame 2: next frame, then end of frame in the same frame
+  EXPECT_EQ(host->log, (std::vector<std::string>{"a@1", "b@2", "c@2"}));
+  Frames(2);  // 0.04 s after the wait began: not yet
+  EXPECT_EQ(host->log.size(), 3u);
+  Frames(1);  // frame 5: 0.06 s
+  EXPECT_EQ(host->log.back(), "d@5");
+}
+
+TEST_F(RoutineTest, ScaledAndRealTimeWaits) {
+  world.time().timeScale = 0.5f;
+  bool scaled = false, real = false;
+  struct W : Component {
+    bool *s, *r;
+    Routine A() {
+      co_await WaitForSeconds(0.1);
+      *s = true;
+    }
+    Routine B() {
+      co_await WaitForRealSeconds(0.1);
+      *r = true;
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  w->s = &scaled;
+  w->r = &real;
+  w->StartRoutine(w->A());
+  w->StartRoutine(w->B());
+  Frames(5);  // 0.1 s real, 0.05 s game
+  EXPECT_TRUE(real);
+  EXPECT_FALSE(scaled);
+  Frames(5);
+  EXPECT_TRUE(scaled);
+}
+
+TEST_F(RoutineTest, ConditionWaitsAreTestedOncePerFrame) {
+  int n = 0;
+  bool done = false;
+  struct W : Component {
+    Routine R(int* n, bool* done) {
+      co_await WaitUntil([n] { return *n >= 3; });
+      co_await WaitWhile([n] { return *n < 5; });
+      *done = true;
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  w->StartRoutine(w->R(&n, &done));
+  for (int i = 0; i < 4; ++i) {
+    ++n;
+    world.Step(0.02);
+  }
+  EXPECT_FALSE(done);
+  ++n;
+  world.Step(0.02);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, FixedTickWaitResumesAfterThePhysicsStep) {
+  bool resumed = false;
+  long frame = 0;
+  struct W : Component {
+    Routine R(bool* r, long* f) {
+      co_await FixedTick();
+      *r = world().time().inFixedStep;
+      *f = world().time().frameCount;
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  world.Step(0.01);  // frame 1: no fixed step owed
+  w->StartRoutine(w->R(&resumed, &frame));
+  world.Step(0.01);  // frame 2: first fixed step
+  EXPECT_TRUE(resumed);
+  EXPECT_EQ(frame, 2);
+}
+
+TEST_F(RoutineTest, StoppingAndDestroyingEndOnlyTheOwnersRoutines) {
+  auto* other = world.CreateObject("other").AddComponent<Host>();
+  host->StartRoutine(host->Forever());
+  other->StartRoutine(other->Forever());
+  Frames(2);
+  host->StopAllRoutines();
+  Frames(2);
+  EXPECT_EQ(host->log.size(), 3u);
+  EXPECT_EQ(other->log.size(), 5u);
+  world.DestroyNow(other);
+  Frames(2);
+  EXPECT_EQ(world.pendingWaits(), 0u);
+}
+
+TEST_F(RoutineTest, DeactivatingTheObjectStopsItsRoutines) {
+  host->StartRoutine(host->Forever());
+  host->gameObject().SetActive(false);
+  host->gameObject().SetActive(true);
+  Frames(3);
+  EXPECT_EQ(host->log.size(), 1u);
+}
+
+TEST_F(RoutineTest, AwaitingAnotherRoutine) {
+  world.Step(0.02);
+  host->StartRoutine(host->Parent());
+  Frames(3);
+  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@3", "parent resumed@3"}));
+}
+
+TEST_F(RoutineTest, UnhandledErrorEndsOnlyThatRoutine) {
+  struct W : Component {
+    Routine Bad() {
+      co_await NextFrame();
+      throw std::runtime_error("routine failed");
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  w->StartRoutine(w->Bad());
+  host->StartRoutine(host->Forever());
+  Frames(3);
+  EXPECT_EQ(host->log.size(), 4u);
+  bool found = false;
+  for (auto& l : world.log().Recent()) found |= l.level == LogLevel::Error && l.msg == "routine failed";
+  EXPECT_TRUE(found);
+}
+
+Task<int> Answer(std::thread::id* workerId) {
+  co_await SwitchToWorker{};
+  *workerId = std::this_thread::get_id();
+  co_await WaitForUpdate{};
+  co_return 42;
+}
+
+Task<void> Outer(int* out, std::thread::id* workerId, std::thread::id* resumedOn) {
+  *out = co_await Answer(workerId);
+  *resumedOn = std::this_thread::get_id();
+}
+
+TEST(TaskTest, WorkerHopReturnsToTheMainThreadNextFrame) {
+  World world;
+  int out = 0;
+  std::thread::id worker, resumed;
+  auto t = Outer(&out, &worker, &resumed);
+  EXPECT_FALSE(t.done());
+  world.Step(0.02);  // the worker's return lands before this frame ends...
+  EXPECT_FALSE(t.done());
+  world.Step(0.02);  // ...and resumes at the next frame
+  EXPECT_TRUE(t.done());
+  EXPECT_EQ(out, 42);
+  EXPECT_NE(worker, std::this_thread::get_id());
+  EXPECT_EQ(resumed, std::this_thread::get_id());
+}
+
+Task<void> Fails() {
+  co_await WaitForUpdate{};
+  throw std::runtime_error("async failure");
+}
+
+TEST(TaskTest, UnobservedFailureIsLoggedAndAwaitedFailurePropagates) {
+  World world;
+  { auto t = Fails(); }  // dropped before it fails
+  world.Step(0.02);
+  world.Step(0.02);
+  ASSERT_FALSE(world.log().Recent().empty());
+  EXPECT_EQ(world.log().Recent().back().msg, "async failure");
+
+  bool caught = false;
+  auto outer = [](bool* c) -> Task<void> {
+    try {
+      co_await Fails();
+    } catch (const std::runtime_error&) {
+      *c = true;
+    }
+  }(&caught);
+  world.Step(0.02);
+  world.Step(0.02);
+  EXPECT_TRUE(caught);
+  EXPECT_EQ(world.log().Recent().size(), 1u);
+}
+
+TEST(TaskTest, ConditionWaitWithOwnerIsAbandonedWhenTheOwnerGoes) {
+  World world;
+  auto& owner = world.CreateObject("owner");
+  bool after = false;
+  auto t = [](Object* o, bool* a) -> Task<void> {
+    co_await WaitUntil([] { return false; }, o);
+    *a = true;
+  }(&owner, &after);
+  world.Step(0.02);
+  world.DestroyNow(&owner);
+  world.Step(0.02);
+  EXPECT_TRUE(t.done());
+  EXPECT_FALSE(after);
+  EXPECT_EQ(world.pendingWaits(), 0u);
+  EXPECT_TRUE(world.log().Recent().empty()) << "abandoning is not an error";
+}
+
+}  // namespace
+}  // namespace haunt
