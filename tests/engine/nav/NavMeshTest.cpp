@@ -18,20 +18,6 @@ NavMesh Bake(const NavGeometry& g, NavBakeSettings s = {}) {
   return mesh;
 }
 
-// The room split in two by a wall across it: the halves do not connect.
-NavGeometry DividedRoom() {
-  NavGeometry g = test::Room();
-  g.AddBox({0.f, 1.f, 0.f}, {0.4f, 2.f, 20.f}, NavShapeKind::Obstacle);
-  return g;
-}
-
-// A wall through the middle of the room that leaves a way round both ends.
-NavGeometry RoomWithScreen() {
-  NavGeometry g = test::Room();
-  g.AddBox({0.f, 1.f, 0.f}, {0.4f, 2.f, 10.f}, NavShapeKind::Obstacle);
-  return g;
-}
-
 // Numbers in [0, 1) from a fixed integer sequence, so runs can be repeated.
 struct Sequence {
   uint32_t state = 12345;
@@ -94,7 +80,7 @@ TEST(NavMeshBake, BadInputLeavesAnEmptyMeshThatAnswersSoftly) {
 }
 
 TEST(NavMeshPath, StatusFollowsWhereStartAndGoalLie) {
-  const NavMesh divided = Bake(DividedRoom());
+  const NavMesh divided = Bake(test::DividedRoom());
   struct Case {
     const char* what;
     glm::vec3 start, goal;
@@ -125,7 +111,7 @@ TEST(NavMeshPath, StatusFollowsWhereStartAndGoalLie) {
 }
 
 TEST(NavMeshPath, GoesRoundAnObstacle) {
-  const NavMesh mesh = Bake(RoomWithScreen());
+  const NavMesh mesh = Bake(test::RoomWithScreen());
   NavPath path;
   ASSERT_EQ(mesh.FindPath({-3.f, 0.f, 0.f}, {3.f, 0.f, 0.f}, path), NavPathStatus::Complete);
   ASSERT_GE(path.corners.size(), 4u);  // start, two corners round one end of the screen, goal
@@ -137,7 +123,7 @@ TEST(NavMeshPath, GoesRoundAnObstacle) {
 }
 
 TEST(NavMeshRaycast, StopsAtTheWalkableEdgeWithTheWallsNormal) {
-  const NavMesh mesh = Bake(RoomWithScreen());
+  const NavMesh mesh = Bake(test::RoomWithScreen());
   struct Case {
     glm::vec3 start, end;
     bool hit;
@@ -169,7 +155,7 @@ TEST(NavMeshSurface, MovesSlideAlongEdgesAndStayOnTheMesh) {
 }
 
 TEST(NavMeshRandom, PointsLieOnTheMeshSpreadOverItAndRepeat) {
-  const NavMesh mesh = Bake(DividedRoom());
+  const NavMesh mesh = Bake(test::DividedRoom());
   Sequence a, b;
   int left = 0;
   for (int i = 0; i < 400; ++i) {

@@ -17,6 +17,20 @@ inline NavGeometry Room(float size = 20.f) {
   return g;
 }
 
+// The room split in two by a wall across it: the halves do not connect.
+inline NavGeometry DividedRoom() {
+  NavGeometry g = Room();
+  g.AddBox({0.f, 1.f, 0.f}, {0.4f, 2.f, 20.f}, NavShapeKind::Obstacle);
+  return g;
+}
+
+// A wall through the middle of the room that leaves a way round both ends.
+inline NavGeometry RoomWithScreen() {
+  NavGeometry g = Room();
+  g.AddBox({0.f, 1.f, 0.f}, {0.4f, 2.f, 10.f}, NavShapeKind::Obstacle);
+  return g;
+}
+
 // The room with ~30 pieces of furniture in a fixed pattern, some turned.
 inline NavGeometry FurnishedRoom() {
   NavGeometry g = Room();
