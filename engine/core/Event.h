@@ -1,6 +1,7 @@
 #pragma once
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace haunt {
@@ -16,12 +17,11 @@ class Event {
 
   template <class R>
   void Add(R* receiver, void (R::*method)(Args...)) {
-    handlers_.push_back(
-        {receiver, Key(method), [receiver, method](Args... a) { (receiver->*method)(a...); }});
+    Mut().push_back({receiver, Key(method), [receiver, method](Args... a) { (receiver->*method)(a...); }});
   }
-  void Add(void (*fn)(Args...)) { handlers_.push_back({nullptr, Key(fn), fn}); }
+  void Add(void (*fn)(Args...)) { Mut().push_back({nullptr, Key(fn), fn}); }
   // A lambda or other callable: `tag` (usually the subscriber) is what Remove compares.
-  void Add(const void* tag, Fn fn) { handlers_.push_back({tag, {}, std::move(fn)}); }
+  void Add(const void* tag, Fn fn) { Mut().push_back({tag, {}, std::move(fn)}); }
 
   template <class R>
   bool Remove(R* receiver, void (R::*method)(Args...)) {
@@ -30,14 +30,14 @@ class Event {
   bool Remove(void (*fn)(Args...)) { return RemoveKey(nullptr, Key(fn)); }
   bool Remove(const void* tag) { return RemoveKey(tag, {}); }
 
-  void Clear() { handlers_.clear(); }
-  bool empty() const { return handlers_.empty(); }
-  size_t size() const { return handlers_.size(); }
+  void Clear() { handlers_.reset(); }
+  bool empty() const { return !handlers_ || handlers_->empty(); }
+  size_t size() const { return handlers_ ? handlers_->size() : 0; }
 
   void Invoke(Args... args) const {
-    if (handlers_.empty()) return;
-    auto snapshot = handlers_;
-    for (auto& h : snapshot) h.fn(args...);
+    if (empty()) return;
+    auto snapshot = handlers_;  // changes during the raise copy the list, not this
+    for (auto& h : *snapshot) h.fn(args...);
   }
   void operator()(Args... args) const { Invoke(args...); }
 
@@ -59,15 +59,26 @@ class Event {
     Fn fn;
   };
   bool RemoveKey(const void* receiver, const FnKey& key) {
-    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
-      if (it->receiver == receiver && it->key == key) {
-        handlers_.erase(std::next(it).base());
+    if (empty()) return false;
+    for (size_t i = handlers_->size(); i-- > 0;) {
+      const Handler& h = (*handlers_)[i];
+      if (h.receiver == receiver && h.key == key) {
+        auto& list = Mut();
+        list.erase(list.begin() + long(i));
         return true;
       }
     }
     return false;
   }
-  std::vector<Handler> handlers_;
+  // Copy-on-write: a raise in progress keeps the list it started with.
+  std::vector<Handler>& Mut() {
+    if (!handlers_)
+      handlers_ = std::make_shared<std::vector<Handler>>();
+    else if (handlers_.use_count() > 1)
+      handlers_ = std::make_shared<std::vector<Handler>>(*handlers_);
+    return *handlers_;
+  }
+  std::shared_ptr<std::vector<Handler>> handlers_;
 };
 
 }  // namespace haunt

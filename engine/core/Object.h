@@ -30,6 +30,7 @@ class Object {
   friend class World;
   // After this the object reads as none through every Ref; memory is freed later.
   void MarkDestroyedByWorld() { handle_->ptr = nullptr; }
+  bool destroyQueued_ = false;
 
  private:
   std::shared_ptr<ObjectHandle> handle_;

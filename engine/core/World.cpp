@@ -147,8 +147,9 @@ void World::KeepAcrossLoads(GameObject& go) {
 
 void World::Destroy(Object* obj) {
   if (!obj || obj->destroyed()) return;
-  if (std::find(destroyQueue_.begin(), destroyQueue_.end(), obj) == destroyQueue_.end())
-    destroyQueue_.push_back(obj);
+  if (obj->destroyQueued_) return;
+  obj->destroyQueued_ = true;
+  destroyQueue_.emplace_back(obj);
 }
 
 void World::DestroyNow(Object* obj) {
@@ -200,7 +201,6 @@ void World::DestroyObjectTree(GameObject& root) {
       if (slot.get() == g) Bury(std::move(slot));
     }
   }
-  std::erase_if(destroyQueue_, [](Object* o) { return o->destroyed(); });
   needsCompact_ = true;
 }
 
@@ -355,8 +355,7 @@ void World::Step(double dt) {
   }
   auto doomed = std::move(destroyQueue_);
   destroyQueue_.clear();
-  std::vector<Ref<Object>> refs(doomed.begin(), doomed.end());
-  for (auto& r : refs) DestroyNow(r.Get());
+  for (auto& r : doomed) DestroyNow(r.Get());
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
   WaitForWorkers();
   Compact();

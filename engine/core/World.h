@@ -201,7 +201,7 @@ class World {
 
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
   std::vector<Component*> startQueue_;
-  std::vector<Object*> destroyQueue_;
+  std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   bool needsCompact_ = false;
