@@ -529,7 +529,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
-  void PreStep(float dt) {
+  void PreStep() {
     for (auto& up : bodies) {
       auto& b = *up;
       auto& rb = *b.rb;
@@ -542,11 +542,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         glm::quat toR = rb.targetRotation_.value_or(fromR);
         rb.targetPosition_.reset();
         rb.targetRotation_.reset();
-        body->setLinearVelocity(ToBt((to - from) / dt));
-        body->setAngularVelocity(btVector3(0, 0, 0));
-        btTransform pose = Pose(to, toR);
-        body->setWorldTransform(pose);
-        body->setInterpolationWorldTransform(pose);
+        // Bullet derives the kinematic velocity from the interpolation pose to the new one.
+        body->setInterpolationWorldTransform(Pose(from, fromR));
+        body->setWorldTransform(Pose(to, toR));
         dyn->updateSingleAabb(body);
         rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
         rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
@@ -896,14 +894,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       return true;
     }
 
-    uint32_t Classify(const glm::vec3& n) const {
-      if (n.y >= minGroundY) return kCollidedBelow;
-      if (n.y <= -0.5f) return kCollidedAbove;
-      return kCollidedSides;
-    }
-
     // Collide and slide: move, stop skin short of what is hit, carry on along it.
-    glm::vec3 Slide(glm::vec3 p, glm::vec3 motion, uint32_t& flags) {
+    // A horizontal move stays horizontal (what it meets acts as a wall; climbing is
+    // the step's job); a vertical move stops on walkable ground and slides down steep ones.
+    glm::vec3 Slide(glm::vec3 p, glm::vec3 motion, bool vertical, uint32_t& flags) {
       const glm::vec3 wanted = motion;
       glm::vec3 planes[4];
       int planeCount = 0;
@@ -913,19 +907,31 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         glm::vec3 dir = motion / len;
         float frac;
         glm::vec3 n;
-        if (!Sweep(p, motion, frac, n)) {
+        // The sweep reaches skin further so surfaces within the skin count as touched.
+        float reach = len + skin;
+        if (!Sweep(p, dir * reach, frac, n)) {
           p += motion;
           break;
         }
-        float hitDist = frac * len;
+        float hitDist = frac * reach;
         float backoff = skin / std::max(-glm::dot(dir, n), 0.05f);
-        float travel = std::max(hitDist - backoff, 0.f);
+        float travel = std::clamp(hitDist - backoff, 0.f, len);
         p += dir * travel;
-        flags |= Classify(n);
-        // A slope too steep to walk stops like a wall instead of lifting the controller.
-        if (n.y > 0 && n.y < minGroundY && std::abs(wanted.y) < 1e-6f) {
+        if (!vertical && travel >= len) break;  // the hit lies beyond this move
+        if (vertical) {
+          if (motion.y < 0 && n.y >= minGroundY) {
+            flags |= kCollidedBelow;
+            break;
+          }
+          if (motion.y > 0 && n.y <= -0.5f) {
+            flags |= kCollidedAbove;
+            break;
+          }
+          flags |= kCollidedSides;
+        } else {
+          flags |= kCollidedSides;
           n.y = 0;
-          if (glm::length(n) < 1e-4f) break;
+          if (glm::length(n) < 0.05f) break;
           n = glm::normalize(n);
         }
         glm::vec3 rest = dir * (len - travel);
@@ -942,7 +948,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
           }
         }
         if (planeCount < 4) planes[planeCount++] = n;
-        if (glm::dot(rest, wanted) <= 0) break;
+        if (glm::dot(rest, wanted) <= 1e-9f) break;
         motion = rest;
       }
       return p;
@@ -1026,13 +1032,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     uint32_t flags = kCollidedNone;
     glm::vec3 horizontal(motion.x, 0, motion.z), vertical(0, motion.y, 0);
     glm::vec3 basePos = p;
-    glm::vec3 moved = m.Slide(p, horizontal, flags);
+    glm::vec3 moved = m.Slide(p, horizontal, false, flags);
     if ((flags & kCollidedSides) && cc.grounded_ && cc.stepOffset > 0) {
-      // Try the move lifted by the step height, then settle back down.
+      // Try the move lifted by the step height, then settle back down on walkable ground.
       uint32_t upFlags = 0, stepFlags = 0, downFlags = 0;
-      glm::vec3 up = m.Slide(basePos, {0, cc.stepOffset, 0}, upFlags);
-      glm::vec3 across = m.Slide(up, horizontal, stepFlags);
-      glm::vec3 down = m.Slide(across, {0, -(up.y - basePos.y), 0}, downFlags);
+      glm::vec3 up = m.Slide(basePos, {0, cc.stepOffset, 0}, true, upFlags);
+      glm::vec3 across = m.Slide(up, horizontal, false, stepFlags);
+      glm::vec3 down = m.Slide(across, {0, -(up.y - basePos.y) - m.skin, 0}, true, downFlags);
       auto flat = [](glm::vec3 v) { return glm::length(glm::vec2(v.x, v.z)); };
       if ((downFlags & kCollidedBelow) && flat(down - basePos) > flat(moved - basePos) + 1e-4f) {
         moved = down;
@@ -1040,7 +1046,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       }
     }
     p = moved;
-    if (vertical.y != 0) p = m.Slide(p, vertical, flags);
+    if (vertical.y != 0) p = m.Slide(p, vertical, true, flags);
     t.SetPosition(p - centerOffset);
     proxy.lastPos = t.position();
     proxy.lastRot = t.rotation();
@@ -1057,7 +1063,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 // ---- PhysicsWorld ------------------------------------------------------------------
 
 PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world), impl_(std::make_unique<Impl>(*this)) {
-  std::filesystem::path root = "data";
+  std::filesystem::path root = world.options().dataRoot;
   if (const char* env = std::getenv("HAUNT_DATA"); env && *env) root = env;
   auto path = root / "Settings" / "Physics.json";
   if (std::filesystem::exists(path))
@@ -1140,7 +1146,7 @@ void PhysicsWorld::FixedStep() {
   auto& im = *impl_;
   float dt = world().time().fixedDeltaTime;
   im.Sync();
-  im.PreStep(dt);
+  im.PreStep();
   if (dt > 0) im.dyn->stepSimulation(dt, 0, dt);
   im.WriteBack();
   im.Constraints();

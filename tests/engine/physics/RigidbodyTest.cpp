@@ -1,0 +1,157 @@
+#include "tests/engine/physics/PhysicsFixture.h"
+
+namespace haunt::test {
+namespace {
+
+Rigidbody& Body(GameObject& go, float mass = 1.f, bool gravity = true) {
+  auto* rb = go.AddComponent<Rigidbody>();
+  rb->mass = mass;
+  rb->useGravity = gravity;
+  return *rb;
+}
+
+TEST_F(PhysicsTest, FallingBodyLandsOnTheFloorAndFallsAsleep) {
+  Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+  auto& ball = Sphere("ball", {0, 3, 0}, 0.5f);
+  auto& rb = Body(ball.gameObject());
+  Steps(10);
+  EXPECT_LT(ball.transform().position().y, 3.f);
+  EXPECT_LT(rb.velocity().y, -1.f);
+  Steps(200);
+  EXPECT_NEAR(ball.transform().position().y, 0.5f, 0.05f);
+  EXPECT_TRUE(rb.IsSleeping());
+  rb.AddForce({0, 5, 0}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_GT(ball.transform().position().y, 0.55f);
+}
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndStepAsDocumented) {
+  struct Case {
+    ForceMode mode;
+    float expected;  // x velocity after one step for 10 units on a 2 kg body
+  };
+  const float dt = world.time().fixedDeltaTime;
+  for (auto k : {Case{ForceMode::Force, 10.f / 2 * dt}, Case{ForceMode::Acceleration, 10.f * dt},
+                 Case{ForceMode::Impulse, 10.f / 2}, Case{ForceMode::VelocityChange, 10.f}}) {
+    auto& s = Sphere("s", {0, 0, 0}, 0.5f);
+    auto& rb = Body(s.gameObject(), 2.f, false);
+    rb.angularDrag = 0;
+    rb.AddForce({10, 0, 0}, k.mode);
+    EXPECT_EQ(rb.velocity().x, 0.f);  // applied by the step, not before
+    Steps(1);
+    EXPECT_NEAR(rb.velocity().x, k.expected, 1e-4f) << int(k.mode);
+    EXPECT_NEAR(s.transform().position().x, k.expected * dt, 1e-4f) << int(k.mode);
+    world.DestroyNow(&s.gameObject());
+  }
+}
+
+TEST_F(PhysicsTest, SpinIsCappedAndDragSlows) {
+  auto& s = Sphere("s", {0, 0, 0}, 0.5f);
+  auto& rb = Body(s.gameObject(), 1.f, false);
+  rb.angularDrag = 0;
+  rb.AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_NEAR(rb.angularVelocity().y, 3.f, 1e-4f);
+  rb.maxAngularVelocity = 4.f;
+  rb.AddTorque({0, 20, 0}, ForceMode::VelocityChange);
+  Steps(1);
+  EXPECT_NEAR(glm::length(rb.angularVelocity()), 4.f, 1e-4f);
+  rb.drag = 1.f;
+  rb.SetVelocity({10, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(rb.velocity().x, 10.f / (1.f + world.time().fixedDeltaTime), 1e-3f);
+}
+
+TEST_F(PhysicsTest, KinematicMovePositionReachesTargetAndPushesDynamicBodies) {
+  Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  auto& pusher = Box("pusher", {-2, 0.5f, 0}, {1, 1, 1});
+  auto& kin = Body(pusher.gameObject());
+  kin.isKinematic = true;
+  auto& crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+  Body(crate.gameObject());
+  Steps(5);
+  kin.MovePosition({-1.9f, 0.5f, 0});
+  Steps(1);
+  EXPECT_NEAR(pusher.transform().position().x, -1.9f, 1e-4f);
+  EXPECT_NEAR(kin.velocity().x, 0.1f / world.time().fixedDeltaTime, 1e-3f);
+  for (int i = 0; i < 40; ++i) {
+    kin.MovePosition(pusher.transform().position() + glm::vec3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_GT(crate.transform().position().x, 0.3f);
+  EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
+}
+
+TEST_F(PhysicsTest, SleepHoldsABodyUntilWoken) {
+  auto& s = Sphere("s", {0, 5, 0}, 0.5f);
+  auto& rb = Body(s.gameObject());
+  Steps(1);
+  rb.Sleep();
+  Steps(10);
+  EXPECT_TRUE(rb.IsSleeping());
+  float y = s.transform().position().y;
+  rb.WakeUp();
+  Steps(5);
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_LT(s.transform().position().y, y);
+}
+
+TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
+  auto& s = Sphere("s", {0, 0, 0}, 0.5f);
+  auto& rb = Body(s.gameObject(), 1.f, false);
+  rb.SetVelocity({1, 0, 0});
+  Steps(1);
+  s.transform().SetPosition({10, 0, 0});
+  Steps(1);
+  EXPECT_NEAR(s.transform().position().x, 10.f + world.time().fixedDeltaTime, 1e-4f);
+  auto hit = physics.Raycast({20, 0, 0}, {-1, 0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &s);
+}
+
+// A small pile-up: boxes dropped on each other and a ball thrown into them.
+std::vector<glm::vec3> RunPile() {
+  World w;
+  std::vector<Transform*> ts;
+  auto& floor = w.CreateObject("floor");
+  floor.transform().SetPosition({0, -0.5f, 0});
+  floor.AddComponent<BoxCollider>()->size = {20, 1, 20};
+  for (int i = 0; i < 6; ++i) {
+    auto& go = w.CreateObject("box");
+    go.transform().SetPosition({0.1f * i, 0.6f + 1.05f * i, 0.05f * i});
+    go.AddComponent<BoxCollider>();
+    go.AddComponent<Rigidbody>();
+    ts.push_back(&go.transform());
+  }
+  auto& ball = w.CreateObject("ball");
+  ball.transform().SetPosition({-4, 1, 0});
+  ball.AddComponent<SphereCollider>()->radius = 0.3f;
+  auto* rb = ball.AddComponent<Rigidbody>();
+  rb->mass = 3;
+  rb->collisionDetection = CollisionDetection::Continuous;
+  rb->AddForce({12, 2, 0}, ForceMode::VelocityChange);
+  ts.push_back(&ball.transform());
+  for (int i = 0; i < 150; ++i) w.Step(0.02);
+  std::vector<glm::vec3> out;
+  for (auto* t : ts) {
+    out.push_back(t->position());
+    out.push_back(glm::eulerAngles(t->rotation()));
+  }
+  return out;
+}
+
+TEST(PhysicsDeterminism, TwoIdenticalRunsEndBitForBitEqual) {
+  auto a = RunPile();
+  auto b = RunPile();
+  ASSERT_EQ(a.size(), b.size());
+  for (size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(a[i].x, b[i].x) << i;
+    EXPECT_EQ(a[i].y, b[i].y) << i;
+    EXPECT_EQ(a[i].z, b[i].z) << i;
+  }
+  EXPECT_GT(a.back().x + a[a.size() - 2].x, -4.f);  // the ball moved
+}
+
+}  // namespace
+}  // namespace haunt::test
