@@ -30,6 +30,21 @@ void Read(const nlohmann::json& obj, const char* key, T& field, bool allowZero, 
   field = static_cast<T>(value);
 }
 
+void ReadNames(const nlohmann::json& obj, const char* key, std::vector<std::string>& field,
+               std::string* problems) {
+  const auto it = obj.find(key);
+  if (it == obj.end()) return;
+  std::vector<std::string> names;
+  if (it->is_array())
+    for (const nlohmann::json& name : *it)
+      if (name.is_string()) names.push_back(name.get<std::string>());
+  if (!it->is_array() || names.size() != it->size()) {
+    Note(problems, std::string("'") + key + "' is not a list of layer names; keeping the default");
+    return;
+  }
+  field = std::move(names);
+}
+
 }  // namespace
 
 NavBakeSettings NavBakeSettings::FromJson(std::string_view text, std::string* problems) {
@@ -54,6 +69,8 @@ NavBakeSettings NavBakeSettings::FromJson(std::string_view text, std::string* pr
   Read(obj, "detailSampleDistance", s.detailSampleDistance, true, problems);
   Read(obj, "detailSampleMaxError", s.detailSampleMaxError, true, problems);
   Read(obj, "snapDistance", s.snapDistance, true, problems);
+  ReadNames(obj, "walkableLayers", s.walkableLayers, problems);
+  ReadNames(obj, "obstacleLayers", s.obstacleLayers, problems);
   if (s.agentMaxSlope > 90.f) {
     Note(problems, "'agentMaxSlope' above 90 degrees; using 90");
     s.agentMaxSlope = 90.f;

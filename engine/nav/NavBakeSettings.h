@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace haunt {
 
@@ -24,6 +25,10 @@ struct NavBakeSettings {
   // How far (horizontally) a point may lie from the mesh and still count as on it: agents standing
   // near a wall, path goals placed inside a piece of furniture's margin.
   float snapDistance = 0.5f;
+  // When baking a loaded level, colliders on these physics layers are ground or obstacles; colliders
+  // on other layers (characters, triggers) are left out.
+  std::vector<std::string> walkableLayers{"Default"};
+  std::vector<std::string> obstacleLayers{"Wall", "Furniture"};
 
   // Reads the fields present in a JSON object; missing or bad ones keep their defaults. Problems are
   // described in `problems` (one a line, empty when none); bad text never throws.

@@ -1,8 +1,14 @@
 #include "engine/nav/NavGeometry.h"
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 namespace haunt {
+namespace {
+
+constexpr size_t kMaxHullPoints = 64;
+
+}  // namespace
 
 void NavGeometry::AddBox(const glm::vec3& center, const glm::vec3& size, NavShapeKind kind,
                          const glm::quat& rotation) {
@@ -49,6 +55,36 @@ void NavGeometry::AddConvexHull(const std::vector<glm::vec3>& vertices, const st
     oriented.insert(oriented.end(), {a, b, c});
   }
   AddTriangles(vertices, oriented, kind);
+}
+
+void NavGeometry::AddConvexPoints(const std::vector<glm::vec3>& points, NavShapeKind kind) {
+  if (points.size() < 4) return;
+  // Every triangle of points that has no point in front of it is on the hull. Cubic in the count,
+  // which stays small for colliders; coplanar points give overlapping triangles, harmless to a bake.
+  glm::vec3 lo = points[0], hi = points[0];
+  for (const glm::vec3& p : points) lo = glm::min(lo, p), hi = glm::max(hi, p);
+  if (points.size() > kMaxHullPoints) {  // too many to search: the bounding box stands in
+    AddBox((lo + hi) * 0.5f, hi - lo, kind);
+    return;
+  }
+  const float extent = glm::length(hi - lo);
+  const float eps = 1e-5f * extent * extent * extent;
+  const int n = static_cast<int>(points.size());
+  std::vector<int> faces;
+  for (int i = 0; i < n; ++i)
+    for (int j = i + 1; j < n; ++j)
+      for (int k = j + 1; k < n; ++k) {
+        const glm::vec3 normal = glm::cross(points[j] - points[i], points[k] - points[i]);
+        if (glm::dot(normal, normal) <= eps * extent) continue;  // degenerate triangle
+        bool front = false, back = false;
+        for (int m = 0; m < n && !(front && back); ++m) {
+          const float d = glm::dot(normal, points[m] - points[i]);
+          front |= d > eps;
+          back |= d < -eps;
+        }
+        if (!(front && back)) faces.insert(faces.end(), {i, j, k});
+      }
+  AddConvexHull(points, faces, kind);
 }
 
 void NavGeometry::Clear() {

@@ -25,6 +25,8 @@ class NavGeometry {
   // Triangles of a convex solid; each is turned to face away from the solid's centre.
   void AddConvexHull(const std::vector<glm::vec3>& vertices, const std::vector<int>& indices,
                      NavShapeKind kind);
+  // The convex hull of a point cloud (meant for small clouds: collider hulls, sampled spheres).
+  void AddConvexPoints(const std::vector<glm::vec3>& points, NavShapeKind kind);
 
   const std::vector<glm::vec3>& vertices() const { return vertices_; }
   const std::vector<int>& indices() const { return indices_; }

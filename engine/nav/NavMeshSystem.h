@@ -22,6 +22,11 @@ class NavMeshSystem : public WorldSystem {
   // Bakes the mesh from explicit geometry; a failed bake is logged and leaves the mesh empty. Agents
   // that were following a path compute it again on the new mesh.
   bool Build(const NavGeometry& geometry);
+  // Bakes the mesh from the level as it stands: the enabled solid colliders of the active objects on
+  // the settings' walkable and obstacle layers.
+  bool BakeFromScene();
+  // The geometry BakeFromScene would bake.
+  NavGeometry CollectSceneGeometry() const;
   const NavMesh& mesh() const { return mesh_; }
 
   void Update() override;  // moves every enabled agent, in creation order

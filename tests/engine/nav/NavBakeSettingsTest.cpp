@@ -17,6 +17,7 @@ TEST(NavBakeSettings, ShippedFileHoldsHumanSizedDefaults) {
   EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
   EXPECT_FLOAT_EQ(s.agentMaxClimb, 0.4f);
   EXPECT_FLOAT_EQ(s.agentMaxSlope, 45.f);
+  EXPECT_EQ(s.obstacleLayers, (std::vector<std::string>{"Wall", "Furniture"}));
 }
 
 TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {
@@ -28,6 +29,7 @@ TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {
       {R"({"agentHeight": 0})", "'agentHeight' is out of range"},
       {R"({"agentRadius": -1})", "'agentRadius' is out of range"},
       {R"({"vertsPerPoly": 9})", "'vertsPerPoly' must be 3..6"},
+      {R"({"obstacleLayers": ["Wall", 3]})", "'obstacleLayers' is not a list of layer names"},
       {R"({"cellSize": )", "not a JSON object"},
       {R"([1, 2])", "not a JSON object"},
   };
@@ -40,6 +42,7 @@ TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {
     EXPECT_EQ(s.agentHeight, defaults.agentHeight);
     EXPECT_EQ(s.agentRadius, defaults.agentRadius);
     EXPECT_EQ(s.vertsPerPoly, defaults.vertsPerPoly);
+    EXPECT_EQ(s.obstacleLayers, defaults.obstacleLayers);
   }
   std::string problems;
   EXPECT_FLOAT_EQ(NavBakeSettings::FromJson(R"({"agentRadius": 0.5, "x": 1})", &problems).agentRadius, 0.5f);
