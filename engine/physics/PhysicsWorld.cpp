@@ -29,6 +29,7 @@ struct ColliderProxy {
   Collider* collider = nullptr;
   uint64_t order = 0;
   uint64_t id = 0;
+  size_t slot = 0;  // index in the world's collider list
   bool alive = true;
   bool trigger = false;
   bool controller = false;
@@ -58,6 +59,7 @@ struct BodyProxy {
   float mass = 1.f;
   bool useGravity = true;
   CollisionDetection ccd = CollisionDetection::Discrete;
+  float drag = 0, angularDrag = 0, dampingDt = -1;  // what the Bullet damping was made from
   bool compoundDirty = true;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
@@ -213,6 +215,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t nextId = 1;
   bool bodiesUnsorted = false;
   bool pendingChanges = false;  // something registered since the last sync
+  bool movedSinceStep = false;  // an AABB changed after the simulation's own broad phase
 
   struct Pair {
     ColliderProxy* a;
@@ -377,6 +380,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.ccd = rb.collisionDetection;
     b.layer = rb.gameObject().layer();
     btVector3 inertia(0, 0, 0);
+    b.dampingDt = -1;
     if (!b.kinematic) {
       if (b.children.empty())
         inertia = btVector3(1, 1, 1) * (0.4f * b.mass * 0.25f);
@@ -419,13 +423,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   void ApplyBodySettings(BodyProxy& b) {
     auto& rb = *b.rb;
     b.body->setGravity(b.useGravity && !b.kinematic ? ToBt(settings.gravity) : btVector3(0, 0, 0));
-    // Per-step damping v /= 1 + drag*dt, expressed in Bullet's (1 - d)^dt form.
-    float dt = std::max(self.world().time().fixedDeltaTime, 1e-4f);
-    auto damping = [dt](float drag) {
-      if (drag <= 0) return 0.f;
-      return float(1.0 - std::pow(1.0 / (1.0 + drag * dt), 1.0 / dt));
-    };
-    b.body->setDamping(damping(rb.drag), damping(rb.angularDrag));
     if (b.ccd == CollisionDetection::Continuous && !b.children.empty()) {
       btVector3 mn, mx;
       b.compound->getAabb(btTransform::getIdentity(), mn, mx);
@@ -436,6 +433,17 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     } else {
       b.body->setCcdMotionThreshold(0);
     }
+    // Per-step damping v /= 1 + drag*dt, expressed in Bullet's (1 - d)^dt form.
+    float dt = std::max(self.world().time().fixedDeltaTime, 1e-4f);
+    if (b.dampingDt == dt && b.drag == rb.drag && b.angularDrag == rb.angularDrag) return;
+    b.dampingDt = dt;
+    b.drag = rb.drag;
+    b.angularDrag = rb.angularDrag;
+    auto damping = [dt](float drag) {
+      if (drag <= 0) return 0.f;
+      return float(1.0 - std::pow(1.0 / (1.0 + drag * dt), 1.0 / dt));
+    };
+    b.body->setDamping(damping(rb.drag), damping(rb.angularDrag));
   }
 
   void SortBodies() {
@@ -491,6 +499,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
           ColliderPose(c, sp, sr);
           c.object->setWorldTransform(Pose(sp, sr));
           dyn->updateSingleAabb(c.object.get());
+          movedSinceStep = true;
         }
       } else if (c.body && !c.body->compoundDirty && c.childIndex >= 0) {
         btTransform local = LocalInBody(c, *c.body);
@@ -509,11 +518,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         RebuildCompound(b);
         continue;
       }
-      if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd) {
+      if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd || rb.drag != b.drag ||
+          rb.angularDrag != b.angularDrag) {
         b.useGravity = rb.useGravity;
         b.ccd = rb.collisionDetection;
+        ApplyBodySettings(b);
       }
-      ApplyBodySettings(b);
       auto& t = rb.transform();
       glm::vec3 p = t.position();
       glm::quat r = t.rotation();
@@ -522,6 +532,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         b.body->setWorldTransform(Pose(p, r));
         b.body->setInterpolationWorldTransform(Pose(p, r));
         dyn->updateSingleAabb(b.body.get());
+        movedSinceStep = true;
         if (!b.kinematic) b.body->activate(true);
         b.lastPos = p;
         b.lastRot = r;
@@ -668,7 +679,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   };
 
   std::vector<Pair> FindTriggerPairs() {
-    dyn->computeOverlappingPairs();
+    // The step's broad phase saw the poses before integration; refresh it when anything moved since.
+    bool dynamicMoved = false;
+    for (auto& b : bodies)
+      if (!b->kinematic && b->body->isActive()) dynamicMoved = true;
+    if (dynamicMoved) dyn->updateAabbs();
+    if (dynamicMoved || movedSinceStep) dyn->computeOverlappingPairs();
     std::vector<Pair> found;
     PairCollector cb;
     cb.out = &found;
@@ -1147,6 +1163,7 @@ void PhysicsWorld::FixedStep() {
   float dt = world().time().fixedDeltaTime;
   im.Sync();
   im.PreStep();
+  im.movedSinceStep = false;
   if (dt > 0) im.dyn->stepSimulation(dt, 0, dt);
   im.WriteBack();
   im.Constraints();
@@ -1173,6 +1190,7 @@ void PhysicsWorld::Register(Collider& c) {
   p->tag.collider = p.get();
   c.proxy_ = p.get();
   auto* raw = p.get();
+  raw->slot = im.colliders.size();
   im.colliders.push_back(std::move(p));
   im.Rebuild(*raw);
   if (raw->controller) im.Reattach(c.gameObject());  // its object's colliders now ride on it
@@ -1187,9 +1205,14 @@ void PhysicsWorld::Unregister(Collider& c) {
   p->alive = false;
   im.RemoveObject(*p);
   im.DetachFromBody(*p);
-  auto it = std::find_if(im.colliders.begin(), im.colliders.end(), [p](auto& u) { return u.get() == p; });
-  im.deadColliders.push_back(std::move(*it));
-  im.colliders.erase(it);
+  // Swap-remove keeps unloading a level linear; the order here only affects syncing.
+  auto& slot = im.colliders[p->slot];
+  im.deadColliders.push_back(std::move(slot));
+  if (&slot != &im.colliders.back()) {
+    slot = std::move(im.colliders.back());
+    slot->slot = p->slot;
+  }
+  im.colliders.pop_back();
   if (p->controller) im.Reattach(c.gameObject());
   im.pendingChanges = true;
 }
@@ -1225,7 +1248,9 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   p->children.clear();
   auto it = std::find_if(im.bodies.begin(), im.bodies.end(), [p](auto& u) { return u.get() == p; });
   im.deadBodies.push_back(std::move(*it));
-  im.bodies.erase(it);
+  *it = std::move(im.bodies.back());
+  im.bodies.pop_back();
+  im.bodiesUnsorted = true;
   im.Reattach(b.gameObject());
   im.pendingChanges = true;
 }
