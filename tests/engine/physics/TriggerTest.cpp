@@ -15,6 +15,8 @@ struct TriggerRulesCase {
   bool reports;
 };
 
+void PrintTo(const TriggerRulesCase& k, std::ostream* os) { *os << k.what; }
+
 class TriggerRules : public PhysicsTest, public ::testing::WithParamInterface<TriggerRulesCase> {};
 
 void Carry(GameObject& go, Carrier c) {
