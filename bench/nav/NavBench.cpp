@@ -1,4 +1,8 @@
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshSystem.h"
 #include "tests/engine/nav/NavTestLevels.h"
 
 #include <benchmark/benchmark.h>
@@ -41,6 +45,31 @@ void BM_FindPath(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_FindPath);
+
+// One frame of N agents walking between random points of the furnished room, re-routed on arrival.
+void BM_AgentsFrame(benchmark::State& state) {
+  World world;
+  NavMeshSystem& nav = world.GetSystem<NavMeshSystem>();
+  nav.Build(test::FurnishedRoom());
+  auto randomPoint = [&] {
+    glm::vec3 p;
+    nav.mesh().RandomPoint([&] { return world.random().Value01(); }, p);
+    return p;
+  };
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < state.range(0); ++i) {
+    GameObject& go = world.CreateObject("agent");
+    go.transform().SetPosition(randomPoint());
+    agents.push_back(go.AddComponent<NavMeshAgent>());
+  }
+  for (auto _ : state) {
+    for (NavMeshAgent* a : agents)
+      if (!a->hasPath() || a->remainingDistance() < 0.1f) a->SetDestination(randomPoint());
+    world.Step(1.0 / 60.0);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_AgentsFrame)->Arg(15)->Arg(200);
 
 }  // namespace
 }  // namespace haunt

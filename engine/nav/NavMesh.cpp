@@ -264,8 +264,12 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s, std::s
 bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest) const {
   dtPolyRef ref;
   glm::vec3 on;
-  if (!impl_->Locate(point, maxDistance, maxDistance, ref, on)) return false;
-  if (glm::distance(on, point) > maxDistance + 1e-4f) return false;
+  // Most points asked about (agents' feet) lie on the surface: a tight search finds them cheaply.
+  const float tight = std::min(maxDistance, 0.05f);
+  if (!impl_->Locate(point, tight, tight, ref, on) || glm::distance(on, point) > tight) {
+    if (!impl_->Locate(point, maxDistance, maxDistance, ref, on)) return false;
+    if (glm::distance(on, point) > maxDistance + 1e-4f) return false;
+  }
   nearest = on;
   return true;
 }

@@ -175,9 +175,7 @@ void NavMeshAgent::FollowPath(float dt, const glm::vec3& position) {
       step = 0.f;
     }
   }
-  const NavMesh& mesh = system()->mesh();
-  glm::vec3 ground;
-  if (mesh.SamplePosition(p, mesh.settings().snapDistance, ground)) p.y = ground.y;
+  // Heights come from the path's corners; the next move settles the agent onto the detailed surface.
   velocity_ = (p - position) / dt;
   transform().SetPosition(p);
 }
@@ -185,6 +183,7 @@ void NavMeshAgent::FollowPath(float dt, const glm::vec3& position) {
 void NavMeshAgent::Turn(float dt) {
   const glm::vec3 heading = Horizontal(velocity_);
   if (!updateRotation || glm::dot(heading, heading) < 1e-6f) return;
+  if (glm::dot(glm::normalize(heading), transform().forward()) > 0.999999f) return;  // facing it already
   transform().SetRotation(RotateTowards(transform().rotation(), LookRotation(heading), angularSpeed * dt));
 }
 
