@@ -1,0 +1,7 @@
+#include "engine/assets/Asset.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(Asset) {}
+
+}  // namespace haunt
