@@ -7,6 +7,7 @@ function(haunt_module)
   add_library(${M_NAME} STATIC ${srcs})
   target_include_directories(${M_NAME} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${M_NAME} PUBLIC ${M_DEPS} PRIVATE ${M_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY HAUNT_LIBS ${M_NAME})
 endfunction()
 
 # Link modules whole so their self-registering types are not dropped.
