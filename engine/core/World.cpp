@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "engine/loop/Task.h"
@@ -9,6 +10,11 @@ namespace haunt {
 
 namespace {
 World* g_current = nullptr;
+}
+
+std::string DefaultDataRoot() {
+  const char* env = std::getenv("HAUNT_DATA");
+  return env && *env ? env : "data";
 }
 
 World::World(WorldOptions options) : options_(options), random_(options.seed) {

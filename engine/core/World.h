@@ -37,14 +37,17 @@ class WorldSystem {
   World& world_;
 };
 
+std::string DefaultDataRoot();
+
 struct WorldOptions {
   uint64_t seed = 1;
   // Wait at the end of each frame for worker hops to reach their return point,
   // so continuations land on the same frame in every run.
   bool waitForWorkers = true;
   bool headless = true;
-  // Where resources, scenes and templates are read from.
-  std::string dataRoot = "data";
+  // Where resources, scenes and templates are read from: $HAUNT_DATA when set
+  // (the test runner sets it), else "data".
+  std::string dataRoot = DefaultDataRoot();
   // The preference store's file; ":memory:" keeps it in memory (tests).
   std::string prefsPath = ":memory:";
   // The persistent data folder for saved files; empty means the user's default.

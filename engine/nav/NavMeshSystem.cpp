@@ -56,7 +56,6 @@ std::vector<glm::vec3> LocalPoints(const ColliderShape& shape) {
 
 NavMeshSystem::NavMeshSystem(World& world) : WorldSystem(world) {
   std::filesystem::path root = world.options().dataRoot;
-  if (const char* env = std::getenv("HAUNT_DATA"); env && *env) root = env;
   const std::filesystem::path path = root / "Settings" / "Navigation.json";
   if (!std::filesystem::exists(path)) {
     world.log().Warning(path.string() + " not found; navigation uses default settings");

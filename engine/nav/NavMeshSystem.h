@@ -10,7 +10,7 @@ namespace haunt {
 class NavMeshAgent;
 
 // The world's navigation mesh and the mover of its agents. Settings come from
-// $HAUNT_DATA/Settings/Navigation.json (else <dataRoot>/Settings/Navigation.json) on creation.
+// <dataRoot>/Settings/Navigation.json on creation.
 class NavMeshSystem : public WorldSystem {
  public:
   explicit NavMeshSystem(World& world);

@@ -1080,7 +1080,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
 PhysicsWorld::PhysicsWorld(World& world) : WorldSystem(world), impl_(std::make_unique<Impl>(*this)) {
   std::filesystem::path root = world.options().dataRoot;
-  if (const char* env = std::getenv("HAUNT_DATA"); env && *env) root = env;
   auto path = root / "Settings" / "Physics.json";
   if (std::filesystem::exists(path))
     SetSettings(PhysicsSettings::LoadFile(path, world.log()));

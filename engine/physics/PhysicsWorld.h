@@ -30,7 +30,7 @@ enum class QueryTriggers { Ignore, Collide };
 
 // The world's physics: layers, bodies, colliders, triggers and queries.
 // Reached through world.GetSystem<PhysicsWorld>(); settings come from
-// $HAUNT_DATA/Settings/Physics.json (else <dataRoot>/Settings/Physics.json).
+// <dataRoot>/Settings/Physics.json.
 //
 // FixedStep (called by the player loop once per fixed tick): moved transforms of
 // colliders and kinematic bodies are taken over, the simulation advances one
