@@ -1,0 +1,7 @@
+#include "game/framework/ReleaseMark.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(ReleaseMark) {}
+
+}  // namespace haunt
