@@ -17,7 +17,7 @@ class AutoSingleton : public Component {
       world.KeepAcrossLoads(go);
       T* created = go.AddComponent<T>();
       slot = Ref<T>(created);
-      created->Initialize();
+      static_cast<AutoSingleton*>(created)->Initialize();
     }
     return slot.Get();
   }
