@@ -22,7 +22,9 @@ function(haunt_link target)
       set(kind "")
     endif()
     if(NOT kind STREQUAL "INTERFACE_LIBRARY")
-      target_link_options(${target} PRIVATE "LINKER:--whole-archive" "$<TARGET_FILE:${lib}>" "LINKER:--no-whole-archive")
+      # One option per library: CMake drops repeated identical options, which would leave
+      # every archive after the first outside --whole-archive.
+      target_link_options(${target} PRIVATE "LINKER:--whole-archive,$<TARGET_FILE:${lib}>,--no-whole-archive")
     endif()
   endforeach()
 endfunction()
