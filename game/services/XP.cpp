@@ -1,0 +1,7 @@
+#include "game/services/XP.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(XP) {}
+
+}  // namespace haunt

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include "game/services/Coins.h"
+#include "game/services/ResourcesSystem.h"
+#include "game/services/RewardConfiguration.h"
+#include "game/services/RewardsSystem.h"
+#include "game/services/RewardsSystemSettings.h"
+#include "tests/game/services/ServicesFixture.h"
+
+namespace haunt {
+namespace {
+
+// Records when it ran and finishes after a fixed number of frames.
+struct FramesVisualization : IRewardVisualization {
+  std::vector<std::string>* trace;
+  int frames;
+  FramesVisualization(std::vector<std::string>* t, int f) : trace(t), frames(f) {}
+  Routine Invoke() override {
+    trace->push_back("visualization start");
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    trace->push_back("visualization end");
+  }
+};
+
+struct RewardsTest : ServicesFixture {
+  ResourcesSystem* rs = nullptr;
+  RewardsSystem* rewards = nullptr;
+  RewardsSystemSettings* settings = nullptr;
+  std::vector<std::string> trace;
+  static constexpr RewardType kGems = static_cast<RewardType>(-17);  // no element in the settings
+
+  void SetUp() override {
+    ServicesFixture::SetUp();
+    rs = &AddSystem<ResourcesSystem>();
+    Init(*rs);
+    rewards = &AddSystem<RewardsSystem>();
+    Init(*rewards);
+    settings = RewardsSystemSettings::Instance();
+    ASSERT_NE(settings, nullptr);
+    rs->SubscribeResourceChange<Coins>(
+        {this, [this](int v) { trace.push_back("coins " + std::to_string(v)); }});
+  }
+  RewardsSystem::Callback Done() {
+    return [this] { trace.push_back("done@" + std::to_string(world->time().frameCount)); };
+  }
+  std::string Frame() const { return std::to_string(world->time().frameCount); }
+};
+
+TEST_F(RewardsTest, CoinsAreGrantedAtOnceAndTheCallbackRunsInTheSameFrame) {
+  rewards->GiveReward(RewardStruct(RewardType::Coins, 50), Done());
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 50", "done@" + Frame()}));
+  EXPECT_EQ(store().GetInt("Resource_Coins"), 50);
+}
+
+TEST_F(RewardsTest, GrantsComeBeforeTheVisualizationAndTheCallbackAfterIt) {
+  rewards->GiveReward({RewardStruct(RewardType::Coins, 5), RewardStruct(RewardType::Coins, 7)}, Done(),
+                      std::make_shared<FramesVisualization>(&trace, 3));
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 5", "coins 12", "visualization start"}));
+  const long start = world->time().frameCount;
+  Frames(3);
+  EXPECT_EQ(trace.back(), "done@" + std::to_string(start + 3));
+  EXPECT_EQ(trace[trace.size() - 2], "visualization end");
+}
+
+TEST_F(RewardsTest, NegativeAmountGrantsZeroButStillNotifies) {
+  rs->SetResource<Coins>(9);
+  trace.clear();
+  RewardStruct r(RewardType::Coins, -5);
+  EXPECT_EQ(r.value, 0);
+  rewards->GiveReward(r, Done());
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 9", "done@" + Frame()}));
+}
+
+TEST_F(RewardsTest, EmptyListIsAnErrorAndNeverCompletes) {
+  rewards->GiveReward(std::vector<RewardStruct>{}, Done());
+  Frames(3);
+  EXPECT_TRUE(trace.empty());
+  EXPECT_TRUE(
+      Logged(LogLevel::Error, "[RewardsSystem] - The reward structure does not contain any elements."));
+}
+
+TEST_F(RewardsTest, AnUnknownKindEndsTheGrantAtThatEntry) {
+  RewardConfiguration config;
+  config.rewardStructures = {RewardStruct(RewardType::Coins, 4), RewardStruct(kGems, 1),
+                             RewardStruct(RewardType::Coins, 6)};
+  rewards->GiveReward(config, Done(), std::make_shared<FramesVisualization>(&trace, 1));
+  Frames(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 4"}));
+  EXPECT_TRUE(Logged(LogLevel::Error, "[RewardsSystemSettings] - A Reward with the -17 type was not found"));
+}
+
+TEST_F(RewardsTest, AnElementTiedToNoResourceEndsTheGrant) {
+  settings->rewards.push_back({"Broken", ResourceTypeRef(), ""});
+  const auto broken = static_cast<RewardType>(NameHash("Broken"));
+  rewards->GiveReward({RewardStruct(RewardType::Coins, 2), RewardStruct(broken, 3)}, Done());
+  Frames(2);
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 2"}));
+  EXPECT_TRUE(Logged(LogLevel::Error, "ResourcesSystem - There's no such resource! Type = "));
+}
+
+}  // namespace
+}  // namespace haunt
