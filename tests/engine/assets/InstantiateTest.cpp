@@ -61,8 +61,8 @@ TEST_F(InstantiateTest, CopyOfLiveTreeRemapsInsideReferencesAndKeepsOutsideOnes)
   EXPECT_EQ(cm->probe.Get(), crp);
   EXPECT_FALSE(cm->enabled());
   // The copy's hooks ran with its references already remapped; the original is untouched.
-  EXPECT_EQ(HookLog::Of(*world),
-            (std::vector<std::string>{"create Root other=Child target=Outside", "create Child other=Outside target=Child"}));
+  EXPECT_EQ(HookLog::Of(*world), (std::vector<std::string>{"create Root other=Child target=Outside",
+                                                           "create Child other=Outside target=Child"}));
   EXPECT_EQ(rp->other.Get(), cp);
   EXPECT_EQ(mover->probe.Get(), rp);
 
@@ -105,7 +105,8 @@ TEST_F(InstantiateTest, TemplateInstancesAreIndependentAndPlacedWhereAsked) {
   EXPECT_TRUE(errors.empty());
 
   // A missing or broken template adds nothing, not even unplaced leftovers.
-  Write("templates/Broken", R"({"name": "Broken", "children": [{"components": [{"type": "Probe", "value": "x"}]}]})");
+  Write("templates/Broken",
+        R"({"name": "Broken", "children": [{"components": [{"type": "Probe", "value": "x"}]}]})");
   const size_t before = world->AllObjects(true).size();
   EXPECT_EQ(Instantiate("templates/Nobody"), nullptr);
   EXPECT_EQ(Instantiate("templates/Broken", &parent.transform()), nullptr);

@@ -11,11 +11,12 @@ class SceneManagerTest : public AssetsFixture {
   void SetUp() override {
     AssetsFixture::SetUp();
     for (const char* name : {"A", "B", "C"})
-      Write(std::string("scenes/") + name, std::string(R"({"objects": [{"name": ")") + name +
-                                               R"(1", "components": [{"type": "Probe"}]}]})");
-    scenes().onSceneEvent.Add(this, [this](const std::string& op, const std::string& name, LoadSceneMode mode) {
-      trace.push_back(op + " " + name + (mode == LoadSceneMode::Single ? " single" : " additive"));
-    });
+      Write(std::string("scenes/") + name,
+            std::string(R"({"objects": [{"name": ")") + name + R"(1", "components": [{"type": "Probe"}]}]})");
+    scenes().onSceneEvent.Add(
+        this, [this](const std::string& op, const std::string& name, LoadSceneMode mode) {
+          trace.push_back(op + " " + name + (mode == LoadSceneMode::Single ? " single" : " additive"));
+        });
   }
   SceneManager& scenes() { return world->GetSystem<SceneManager>(); }
   std::vector<std::string> SceneNames() {
@@ -150,8 +151,9 @@ TEST_F(SceneManagerTest, MissingOrBrokenSceneFailsAndUnloadsNothing) {
   EXPECT_EQ(SceneNames(), (std::vector<std::string>{"A"}));
   EXPECT_NE(world->FindObject("A1"), nullptr);
   EXPECT_EQ(scenes().LoadSceneAsync("../A")->failed(), true);
-  EXPECT_EQ(trace, (std::vector<std::string>{"load A single", "activate A single", "load Nowhere single",
-                                             "load Nowhere single", "load Broken single", "load ../A single"}));
+  EXPECT_EQ(trace,
+            (std::vector<std::string>{"load A single", "activate A single", "load Nowhere single",
+                                      "load Nowhere single", "load Broken single", "load ../A single"}));
 }
 
 TEST_F(SceneManagerTest, UnloadSceneDestroysItsObjectsWithHooks) {
