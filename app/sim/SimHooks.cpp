@@ -1,0 +1,35 @@
+#include "app/sim/SimHooks.h"
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+
+namespace haunt {
+
+bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::string& error) {
+  auto& scenes = world.GetSystem<SceneManager>();
+  scenes.onSceneEvent.Add(
+      &trace, [&trace](const std::string& op, const std::string& name, LoadSceneMode mode) {
+        trace.Write(
+            "scene",
+            {{"op", op}, {"name", name}, {"mode", mode == LoadSceneMode::Single ? "single" : "additive"}});
+      });
+  if (!opt.input.empty()) {
+    try {
+      world.GetSystem<Input>().PlayScript(InputScript::Load(opt.input));
+    } catch (const InputScriptError& e) {
+      error = e.what();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool BootScene(World& world, const std::string& scene, std::string& error) {
+  if (world.GetSystem<SceneManager>().LoadScene(scene, LoadSceneMode::Single)) return true;
+  error = "scene \"" + scene + "\" cannot be loaded from " + world.options().dataRoot + "/scenes/" + scene +
+          ".json";
+  return false;
+}
+
+}  // namespace haunt

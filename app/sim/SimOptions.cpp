@@ -1,0 +1,87 @@
+#include "app/sim/SimOptions.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace haunt {
+
+const char* SimUsage() {
+  return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
+         "S]\n"
+         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n";
+}
+
+namespace {
+bool ToDouble(const std::string& s, double& out) {
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return !s.empty() && end && *end == '\0' && std::isfinite(out);
+}
+bool ToInt(const std::string& s, long long& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
+  SimOptions o;
+  bool haveSeconds = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--data") {
+      if (!value(o.dataRoot)) return std::nullopt;
+    } else if (a == "--prefs") {
+      if (!value(o.prefs)) return std::nullopt;
+    } else if (a == "--trace") {
+      if (!value(o.trace)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--input") {
+      if (!value(o.input)) return std::nullopt;
+    } else if (a == "--seed") {
+      long long n;
+      if (!value(v) || !ToInt(v, n) || n < 0) {
+        error = error.empty() ? "--seed needs a non-negative integer" : error;
+        return std::nullopt;
+      }
+      o.seed = uint64_t(n);
+    } else if (a == "--frames") {
+      long long n;
+      if (!value(v) || !ToInt(v, n) || n < 0) {
+        error = error.empty() ? "--frames needs a non-negative integer" : error;
+        return std::nullopt;
+      }
+      o.frames = long(n);
+    } else if (a == "--seconds") {
+      if (!value(v) || !ToDouble(v, o.seconds) || o.seconds < 0) {
+        error = error.empty() ? "--seconds needs a non-negative number" : error;
+        return std::nullopt;
+      }
+      haveSeconds = true;
+    } else if (a == "--dt") {
+      if (!value(v) || !ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
+        error = error.empty() ? "--dt needs a number in (0, 1]" : error;
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown argument " + a;
+      return std::nullopt;
+    }
+  }
+  if (haveSeconds && o.frames) {
+    error = "--seconds and --frames exclude each other";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace haunt

@@ -1,0 +1,93 @@
+// haunt-sim: the game without a window, driven by a fixed frame time, a seed and
+// an input script; prints a trace (see README).
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <nlohmann/json.hpp>
+
+#include "app/sim/SimHooks.h"
+#include "app/sim/SimOptions.h"
+#include "app/sim/Trace.h"
+#include "engine/core/World.h"
+#include "engine/storage/Prefs.h"
+
+using namespace haunt;
+
+namespace {
+
+// The first scene the data names: data/Settings/BuildSettings.json, "scenes"[0].
+bool FirstScene(const std::string& dataRoot, std::string& name, std::string& error) {
+  std::ifstream in(dataRoot + "/Settings/BuildSettings.json");
+  if (!in) {
+    error = dataRoot + "/Settings/BuildSettings.json: cannot be read";
+    return false;
+  }
+  auto j = nlohmann::json::parse(in, nullptr, false);
+  if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty() ||
+      !j["scenes"][0].is_string()) {
+    error = dataRoot + "/Settings/BuildSettings.json: needs a non-empty \"scenes\" list of names";
+    return false;
+  }
+  name = j["scenes"][0].get<std::string>();
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::cerr << "haunt-sim: " << error << "\n" << SimUsage();
+    return 2;
+  }
+  SimOptions opt = *parsed;
+
+  std::ofstream file;
+  std::ostream* out = &std::cout;
+  if (opt.trace != "-") {
+    file.open(opt.trace, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::cerr << "haunt-sim: cannot write the trace to " << opt.trace << "\n";
+      return 2;
+    }
+    out = &file;
+  }
+
+  std::string scene = opt.scene;
+  if (scene.empty() && !FirstScene(opt.dataRoot, scene, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
+
+  WorldOptions wo;
+  wo.seed = opt.seed;
+  wo.dataRoot = opt.dataRoot;
+  wo.prefsPath = opt.prefs;
+  wo.headless = true;
+  World world(wo);
+  Trace trace(world, *out);
+  world.log().AddSink([&](LogLevel level, std::string_view msg) {
+    trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});
+  });
+  world.GetSystem<Prefs>().store().onWrite = [&](const std::string& key, std::optional<int> value) {
+    if (value)
+      trace.Write("pref", {{"key", key}, {"value", *value}});
+    else
+      trace.Write("pref", {{"key", key}, {"deleted", true}});
+  };
+
+  if (!InstallSimHooks(world, trace, opt, error) || !BootScene(world, scene, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
+
+  long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
+  for (long i = 0; i < frames; ++i) world.Step(opt.dt);
+
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
+  trace.Write("end", {{"frames", frames}, {"hash", hash}});
+  out->flush();
+  return 0;
+}

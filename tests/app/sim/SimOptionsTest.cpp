@@ -1,0 +1,38 @@
+#include <gtest/gtest.h>
+
+#include "app/sim/SimOptions.h"
+
+namespace haunt {
+namespace {
+
+TEST(SimOptions, ParsesEveryFlag) {
+  std::string err;
+  auto o = ParseSimOptions({"--data", "d", "--prefs", "p.db", "--seed", "7", "--frames", "120", "--dt",
+                            "0.02", "--trace", "out.jsonl", "--scene", "Game", "--input", "in.json"},
+                           err);
+  ASSERT_TRUE(o) << err;
+  EXPECT_EQ(o->dataRoot, "d");
+  EXPECT_EQ(o->prefs, "p.db");
+  EXPECT_EQ(o->seed, 7u);
+  EXPECT_EQ(*o->frames, 120);
+  EXPECT_DOUBLE_EQ(o->dt, 0.02);
+  EXPECT_EQ(o->trace, "out.jsonl");
+  EXPECT_EQ(o->scene, "Game");
+  EXPECT_EQ(o->input, "in.json");
+}
+
+TEST(SimOptions, RejectsBadArguments) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"},     {"--seed"},          {"--seed", "-1"},
+      {"--seed", "x"}, {"--frames", "1.5"}, {"--dt", "0"},
+      {"--dt", "nan"}, {"--seconds", "-2"}, {"--seconds", "1", "--frames", "2"},
+  };
+  for (auto& args : bad) {
+    std::string err;
+    EXPECT_FALSE(ParseSimOptions(args, err)) << args[0];
+    EXPECT_FALSE(err.empty()) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace haunt

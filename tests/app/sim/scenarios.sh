@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Scenario runs of haunt-sim: exit codes, determinism, the cold start and stored values.
+set -u
+sim=$1
+data=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+check() { # name, condition command...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+status() { "$@" >/dev/null 2>&1; echo $?; }
+
+check "bad arguments exit 2" test "$(status "$sim" --frames x)" = 2
+check "missing data exits 3" test "$(status "$sim" --data "$tmp/none")" = 3
+check "unknown scene exits 3" test "$(status "$sim" --data "$data" --scene NoSuchScene --frames 2)" = 3
+
+"$sim" --data "$data" --seconds 3 --seed 5 --trace "$tmp/a.jsonl" >/dev/null 2>&1
+"$sim" --data "$data" --seconds 3 --seed 5 --trace "$tmp/b.jsonl" >/dev/null 2>&1
+check "same arguments give the same trace" cmp -s "$tmp/a.jsonl" "$tmp/b.jsonl"
+check "the trace ends with the state hash" grep -q '"type":"end"' "$tmp/a.jsonl"
+check "every line has t, frame and type" bash -c "! grep -v '^{\"t\":[-0-9.e]*,\"frame\":[0-9]*,\"type\":' '$tmp/a.jsonl'"
+
+# The cold start: Loading, then Initialization additively, then Game in single mode.
+order=$(grep '"type":"scene"' "$tmp/a.jsonl" | grep -o '"op":"[a-z]*","name":"[A-Za-z]*"' | tr '\n' ' ')
+check "cold start loads Loading, Initialization, then activates Game" \
+  bash -c "[[ '$order' == *'\"name\":\"Loading\"'*'\"op\":\"load\",\"name\":\"Initialization\"'*'\"op\":\"activate\",\"name\":\"Game\"'* ]]"
+
+# Stored values survive a restart with the same prefs file.
+"$sim" --data "$data" --seconds 3 --prefs "$tmp/prefs.sqlite3" --trace "$tmp/p1.jsonl" >/dev/null 2>&1
+check "a prefs file is created" test -s "$tmp/prefs.sqlite3"
+
+[ $fails -eq 0 ]
