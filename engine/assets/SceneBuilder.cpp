@@ -220,8 +220,12 @@ struct Builder {
 
   GameObject* BuildInstance(const Json& o, FileScope& f, Transform* parent, bool topLevel) {
     std::string path;
-    f.At("template", [&] { json_ops::ReadString(path, o["template"], f); });
-    if (path.empty()) return nullptr;
+    const Json& tj = o["template"];
+    if (!tj.is_string()) {
+      f.At("template", [&] { f.Error("expected a template path"); });
+      return nullptr;
+    }
+    path = tj.get<std::string>();
     if (!data_path::IsValid(path)) {
       f.At("template", [&] { f.Error("bad template path \"" + path + "\""); });
       return nullptr;

@@ -129,6 +129,8 @@ TEST_F(SceneFileTest, BrokenFileLeavesTheWorldUntouched) {
       {R"([{"template": "templates/Missing"}])",
        "/objects/0/template: template \"templates/Missing\" is missing"},
       {R"([{"template": "../outside"}])", "/objects/0/template: bad template path"},
+      {R"([{"template": ""}])", "/objects/0/template: bad template path"},
+      {R"([{"template": 3}])", "/objects/0/template: expected a template path"},
       {R"([{"template": "templates/Loop"}])", "includes itself"},
       {R"([{"template": "templates/Two"}])", "exactly one root object"},
       {R"([{"template": "templates/One", "overrides": {"q": {"value": 1}}}])",
