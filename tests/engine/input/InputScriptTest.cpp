@@ -29,8 +29,8 @@ TEST(InputScriptTest, ReplayFeedsEachStepInTheFrameItIsDue) {
     }
   }
   const std::vector<std::pair<long, std::string>> want = {
-      {2, "began"}, {3, "stationary"}, {4, "moved"}, {5, "stationary"}, {6, "stationary"},
-      {7, "stationary"}, {8, "ended"}};
+      {2, "began"},      {3, "stationary"}, {4, "moved"}, {5, "stationary"},
+      {6, "stationary"}, {7, "stationary"}, {8, "ended"}};
   EXPECT_EQ(seen, want);
   EXPECT_TRUE(input.scriptFinished());
   EXPECT_NEAR(input.stick().value().x, 0.5f, 1e-6);
@@ -53,7 +53,8 @@ TEST(InputScriptTest, MalformedScriptsNameTheLocation) {
   const Case cases[] = {
       {R"([{"t": 0, "touch": "down", "x": 1, "y": 2)", "byte "},
       {R"({"t": 0})", ": /: expected an array"},
-      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2}, {"touch": "up", "x": 1, "y": 2}])", "/1: missing \"t\""},
+      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2}, {"touch": "up", "x": 1, "y": 2}])",
+       "/1: missing \"t\""},
       {R"([{"t": "soon", "stick": [0, 0]}])", "/0/t: expected a number"},
       {R"([{"t": 1, "stick": [0, 0]}, {"t": 0.5, "stick": [0, 0]}])", "/1/t: steps must be in time order"},
       {R"([{"t": 0, "touch": "tap", "x": 1, "y": 2}])", "/0/touch: unknown touch action"},

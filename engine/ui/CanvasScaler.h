@@ -1,0 +1,24 @@
+#pragma once
+#include <glm/vec2.hpp>
+
+#include "engine/core/Component.h"
+
+namespace haunt {
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+// How many screen pixels one canvas unit covers. With ScaleWithScreenSize a screen of
+// the reference resolution gives 1; others blend the width and height ratios
+// geometrically by matchWidthOrHeight (0 = width only, 1 = height only).
+class CanvasScaler : public Component {
+  HAUNT_TYPE(CanvasScaler, Component)
+ public:
+  CanvasScaleMode uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+  glm::vec2 referenceResolution{1080.f, 1920.f};
+  float matchWidthOrHeight = 0.f;
+  float scaleFactor = 1.f;  // ConstantPixelSize
+
+  float ComputeScale(glm::vec2 screen) const;
+};
+
+}  // namespace haunt

@@ -1,0 +1,11 @@
+#include "engine/ui/UiButton.h"
+
+namespace haunt {
+
+void UiButton::Click() {
+  if (IsInteractable()) onClick.Invoke();
+}
+
+HAUNT_REGISTER(UiButton) {}
+
+}  // namespace haunt

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/Event.h"
+#include "engine/ui/UiSelectable.h"
+
+namespace haunt {
+
+class UiButton : public UiSelectable {
+  HAUNT_TYPE(UiButton, UiSelectable)
+ public:
+  Event<> onClick;
+
+  // Presses the button as a touch would: nothing happens unless it is interactable.
+  void Click();
+  void OnPointerClick() override { Click(); }
+};
+
+}  // namespace haunt
