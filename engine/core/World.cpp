@@ -388,16 +388,17 @@ void World::Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
     cv_.notify_all();
     return;
   }
-  if (w.req.kind == WaitKind::EndOfFrame)
-    endWaits_.push_back(std::move(w));
-  else if (w.req.kind == WaitKind::FixedTick)
-    fixedWaits_.push_back(std::move(w));
-  else
-    waits_.push_back(std::move(w));
+  ListFor(w.req.kind).push_back(std::move(w));
+}
+
+std::vector<World::Wait>& World::ListFor(WaitKind kind) {
+  return kind == WaitKind::EndOfFrame ? endWaits_ : kind == WaitKind::FixedTick ? fixedWaits_ : waits_;
 }
 
 void World::RunWaits(bool endOfFrame, bool fixedTick) {
-  auto& list = endOfFrame ? endWaits_ : fixedTick ? fixedWaits_ : waits_;
+  auto& list = ListFor(endOfFrame  ? WaitKind::EndOfFrame
+                       : fixedTick ? WaitKind::FixedTick
+                                   : WaitKind::NextFrame);
   if (list.empty()) return;
   auto current = std::move(list);
   list.clear();
@@ -479,14 +480,7 @@ void World::RunMainPosts() {
   std::vector<MainPost> ready;
   {
     std::lock_guard lock(mutex_);
-    for (auto& w : crossThreadWaits_) {
-      if (w.req.kind == WaitKind::EndOfFrame)
-        endWaits_.push_back(std::move(w));
-      else if (w.req.kind == WaitKind::FixedTick)
-        fixedWaits_.push_back(std::move(w));
-      else
-        waits_.push_back(std::move(w));
-    }
+    for (auto& w : crossThreadWaits_) ListFor(w.req.kind).push_back(std::move(w));
     crossThreadWaits_.clear();
     std::vector<MainPost> later;
     for (auto& p : mainPosts_) (p.frame < time_.frameCount ? ready : later).push_back(std::move(p));

@@ -181,6 +181,7 @@ class World {
   void DestroyComponent(Component& c);
   void RunStarts();
   void RunWaits(bool endOfFrame, bool fixedTick);
+  std::vector<Wait>& ListFor(WaitKind kind);
   void RunMainPosts();
   void WaitForWorkers();
   void WorkerLoop();

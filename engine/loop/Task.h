@@ -64,10 +64,40 @@ struct PromiseBase {
 };
 }  // namespace task_detail
 
+// The shared part of Task<T> and Task<void>: the state and awaiting it.
+template <class T>
+class TaskHandle {
+ public:
+  explicit TaskHandle(std::shared_ptr<TaskState<T>> s) : state_(std::move(s)) {}
+  TaskHandle(TaskHandle&& o) noexcept : state_(std::move(o.state_)) {}
+  TaskHandle(const TaskHandle&) = delete;
+  ~TaskHandle() {
+    if (!state_) return;
+    state_->handleAlive = false;
+    if (state_->done && state_->error && !state_->observed) ReportUnobservedTaskError(*state_);
+  }
+
+  bool done() const { return state_ && state_->done; }
+  bool failed() const { return state_ && state_->done && state_->error; }
+
+  bool await_ready() const noexcept { return state_->done; }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    state_->continuation = h.promise().state;
+  }
+
+ protected:
+  void Observe() {
+    state_->observed = true;
+    if (state_->error) std::rethrow_exception(state_->error);
+  }
+  std::shared_ptr<TaskState<T>> state_;
+};
+
 // An asynchronous method's result. It starts at once and runs up to its first
 // wait; continuations always run on the main thread.
 template <class T = void>
-class Task {
+class Task : public TaskHandle<T> {
  public:
   struct promise_type : task_detail::PromiseBase<T, promise_type> {
     template <class U>
@@ -75,67 +105,23 @@ class Task {
       this->state->value.emplace(std::forward<U>(v));
     }
   };
-  explicit Task(std::shared_ptr<TaskState<T>> s) : state_(std::move(s)) {}
-  Task(Task&& o) noexcept : state_(std::move(o.state_)) {}
-  Task(const Task&) = delete;
-  ~Task() { Release(); }
-
-  bool done() const { return state_ && state_->done; }
-  bool failed() const { return state_ && state_->done && state_->error; }
-
-  bool await_ready() const noexcept { return state_->done; }
-  template <HasResumableState P>
-  void await_suspend(std::coroutine_handle<P> h) {
-    state_->continuation = h.promise().state;
-  }
+  using TaskHandle<T>::TaskHandle;
   T await_resume() {
-    state_->observed = true;
-    if (state_->error) std::rethrow_exception(state_->error);
-    return std::move(*state_->value);
+    this->Observe();
+    return std::move(*this->state_->value);
   }
-
- private:
-  void Release() {
-    if (!state_) return;
-    state_->handleAlive = false;
-    if (state_->done && state_->error && !state_->observed) ReportUnobservedTaskError(*state_);
-  }
-  std::shared_ptr<TaskState<T>> state_;
 };
 
 template <>
-class Task<void> {
+class Task<void> : public TaskHandle<void> {
  public:
   struct promise_type : task_detail::PromiseBase<void, promise_type> {
     void return_void() {}
   };
-  explicit Task(std::shared_ptr<TaskState<void>> s) : state_(std::move(s)) {}
-  Task(Task&& o) noexcept : state_(std::move(o.state_)) {}
-  Task(const Task&) = delete;
-  ~Task() { Release(); }
-
-  bool done() const { return state_ && state_->done; }
-  bool failed() const { return state_ && state_->done && state_->error; }
-
-  bool await_ready() const noexcept { return state_->done; }
-  template <HasResumableState P>
-  void await_suspend(std::coroutine_handle<P> h) {
-    state_->continuation = h.promise().state;
-  }
-  void await_resume() {
-    state_->observed = true;
-    if (state_->error) std::rethrow_exception(state_->error);
-  }
+  using TaskHandle<void>::TaskHandle;
+  void await_resume() { Observe(); }
   // A task that is already complete.
   static Task Completed();
-
- private:
-  void Release() {
-    if (!state_) return;
-    state_->handleAlive = false;
-    if (state_->done && state_->error && !state_->observed) ReportUnobservedTaskError(*state_);
-  }
-  std::shared_ptr<TaskState<void>> state_;
 };
 
 template <class T, class D>
