@@ -1,0 +1,40 @@
+// Frames per second of the headless game, booted from data the way haunt-sim does.
+#include <benchmark/benchmark.h>
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/World.h"
+
+namespace haunt {
+namespace {
+
+WorldOptions Options() {
+  WorldOptions o;
+  o.dataRoot = HAUNT_SOURCE_DIR "/data";
+  return o;
+}
+
+void BM_SimEmptySceneFrame(benchmark::State& state) {
+  World world(Options());
+  if (!world.GetSystem<SceneManager>().LoadScene("Empty")) {
+    state.SkipWithError("data/scenes/Empty.json did not load");
+    return;
+  }
+  for (auto _ : state) world.Step(1.0 / 60);
+  state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SimEmptySceneFrame);
+
+// Cold start: a new world, the first scene and the first frame.
+void BM_SimColdStartToFirstFrame(benchmark::State& state) {
+  for (auto _ : state) {
+    World world(Options());
+    world.GetSystem<SceneManager>().LoadScene("Loading");
+    world.Step(1.0 / 60);
+  }
+}
+BENCHMARK(BM_SimColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace haunt
+
+BENCHMARK_MAIN();
