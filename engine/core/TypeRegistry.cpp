@@ -61,10 +61,13 @@ const FieldInfo* TypeInfo::FindField(std::string_view n, const TypeInfo** owner)
   return nullptr;
 }
 
-const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
+const MethodInfo* TypeInfo::FindMethod(std::string_view n, const TypeInfo** owner) const {
   for (const TypeInfo* t = this; t; t = t->base())
     for (auto& m : t->methods)
-      if (m.name == n) return &m;
+      if (m.name == n) {
+        if (owner) *owner = t;
+        return &m;
+      }
   return nullptr;
 }
 

@@ -129,7 +129,7 @@ class TypeInfo {
   // Every field of this type and its bases, base fields first; `self` points at the declaring class.
   void ForEachField(Object& obj, const std::function<void(const FieldInfo&, void* field)>& fn) const;
   const FieldInfo* FindField(std::string_view name, const TypeInfo** owner = nullptr) const;
-  const MethodInfo* FindMethod(std::string_view name) const;
+  const MethodInfo* FindMethod(std::string_view name, const TypeInfo** owner = nullptr) const;
 
   // Load fields present in `j` (others keep their defaults); unknown keys are ignored.
   void ReadFields(Object& obj, const Json& j, ReadContext& ctx) const;
