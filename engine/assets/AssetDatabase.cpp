@@ -108,7 +108,7 @@ Asset* AssetDatabase::Load(const std::string& path, const TypeInfo* expected) {
   asset->path_ = path;
   asset->name_ = LastPart(path);
   AssetReadContext ctx(file);
-  type->ReadFields(*asset, j, ctx);
+  data_path::ReadFields(*type, *asset, j, {"type"}, ctx);
   for (auto& p : ctx.pending)
     if (!data_path::IsValid(p.path))
       ctx.errors.push_back(file + ": " + p.location + ": bad asset path \"" + p.path + "\"");

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "engine/core/TypeRegistry.h"
 #include "engine/log/Logger.h"
 
 namespace haunt::data_path {
@@ -57,6 +58,27 @@ ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log) {
     log.Error(file + ": " + e.what());
   }
   return ReadResult::Malformed;
+}
+
+void ReadFields(const TypeInfo& type, Object& obj, const nlohmann::json& j,
+                std::initializer_list<const char*> reserved, ReadContext& ctx) {
+  bool clash = false;
+  for (const char* key : reserved) clash = clash || (type.FindField(key) && j.contains(key));
+  if (clash) {
+    nlohmann::json fields = j;
+    for (const char* key : reserved) fields.erase(key);
+    type.ReadFields(obj, fields, ctx);
+  } else {
+    type.ReadFields(obj, j, ctx);
+  }
+  if (auto it = j.find("fields"); it != j.end()) {
+    ctx.path.push_back("fields");
+    if (it->is_object())
+      type.ReadFields(obj, *it, ctx);
+    else
+      ctx.Error("expected an object");
+    ctx.path.pop_back();
+  }
 }
 
 }  // namespace haunt::data_path

@@ -1,4 +1,5 @@
 #pragma once
+#include <initializer_list>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
@@ -6,6 +7,9 @@
 namespace haunt {
 
 class Logger;
+class Object;
+class ReadContext;
+class TypeInfo;
 
 // Resource paths are relative, '/'-separated and stay inside the data root.
 namespace data_path {
@@ -18,6 +22,12 @@ std::string FileOf(const std::string& root, std::string_view path);
 enum class ReadResult { Ok, Missing, Malformed };
 // Reads and parses a JSON file; a syntax error is logged as "<file>: line L, column C: <what>".
 ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log);
+
+// Reads the keys of `j` as fields of `obj`, leaving out the file format's own keys
+// (`reserved`, such as "type" and "id"). A field whose name is reserved is written in
+// a nested "fields" object: {"type": "UiImage", "fields": {"type": "Sliced"}}.
+void ReadFields(const TypeInfo& type, Object& obj, const nlohmann::json& j,
+                std::initializer_list<const char*> reserved, ReadContext& ctx);
 
 }  // namespace data_path
 }  // namespace haunt

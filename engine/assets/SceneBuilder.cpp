@@ -153,7 +153,7 @@ struct Builder {
               id->is_string() ? Register(f, id->get<std::string>(), c) : f.Error("expected a string");
             });
           ReadEnabled(*c, cj, f);
-          type->ReadFields(*c, cj, f);
+          data_path::ReadFields(*type, *c, cj, {"type", "id", "enabled"}, f);
         });
     });
   }
@@ -280,7 +280,7 @@ struct Builder {
     if (auto* go = dynamic_cast<GameObject*>(it->second)) return ApplyObjectProps(*go, v, f);
     auto* c = static_cast<Component*>(it->second);
     ReadEnabled(*c, v, f);
-    c->Type().ReadFields(*c, v, f);
+    data_path::ReadFields(c->Type(), *c, v, {"enabled"}, f);
   }
 
   Object* Lookup(const PendingRef& r, std::string& error) {

@@ -96,7 +96,9 @@ void SceneManager::EndOfFrame() {
   bool blocked = false;  // a load held back keeps later ones waiting
   for (auto& op : ops) {
     if (op->framesLoading_ < kLoadFrames) ++op->framesLoading_;
-    op->progress_ = 0.9f * float(op->framesLoading_) / float(kLoadFrames);
+    // Exactly 0.9 once loaded: callers compare against it.
+    op->progress_ =
+        op->framesLoading_ >= kLoadFrames ? 0.9f : 0.9f * float(op->framesLoading_) / float(kLoadFrames);
     if (blocked || op->framesLoading_ < kLoadFrames || !op->allowSceneActivation) {
       blocked = true;
       continue;

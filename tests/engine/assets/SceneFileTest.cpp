@@ -62,6 +62,24 @@ TEST_F(SceneFileTest, BuildsObjectsAndWiresReferencesBeforeHooksRun) {
   EXPECT_EQ(hooks(), (std::vector<std::string>{"create A other=B target=B", "create B other=A target=-"}));
 }
 
+TEST_F(SceneFileTest, FieldsNamedLikeFormatKeysGoInANestedFieldsObject) {
+  Write("templates/Box", R"({"name": "Box", "components": [{"type": "Shape", "id": "s"}]})");
+  Write("scenes/Shapes", R"({"objects": [
+    {"name": "Plain", "components": [{"type": "Shape", "id": "a"}]},
+    {"name": "Set", "components": [{"type": "Shape", "id": "b", "fields": {"type": 2, "id": "inner"}}]},
+    {"template": "templates/Box", "overrides": {"s": {"type": 3}}}
+  ]})");
+  ASSERT_TRUE(scenes().LoadScene("Shapes"));
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  auto* plain = Find("Plain").GetComponent<Shape>();
+  auto* set = Find("Set").GetComponent<Shape>();
+  EXPECT_EQ(plain->type, 0);
+  EXPECT_EQ(plain->id, "");
+  EXPECT_EQ(set->type, 2);
+  EXPECT_EQ(set->id, "inner");
+  EXPECT_EQ(Find("Box").GetComponent<Shape>()->type, 3);  // overrides have no "type" key of their own
+}
+
 TEST_F(SceneFileTest, NestedTemplatesWithOverridesAndReferencesIntoInstances) {
   // A citizen: its mover refers to its own probe.
   Write("templates/Citizen", R"({"objects": [{"id": "root", "name": "Citizen",

@@ -15,6 +15,11 @@ HAUNT_REGISTER(Mover) {
   t.Field("probe", &Mover::probe);
 }
 
+HAUNT_REGISTER(Shape) {
+  t.Field("type", &Shape::type);
+  t.Field("id", &Shape::id);
+}
+
 void Probe::OnCreate() {
   HookLog::Of(world()).push_back("create " + name() + " other=" + (other ? other->name() : "-") +
                                  " target=" + (target ? target->name() : "-"));

@@ -32,4 +32,12 @@ class Mover : public Component {
   Ref<Probe> probe;
 };
 
+// Fields named like the file format's own keys.
+class Shape : public Component {
+  HAUNT_TYPE(Shape, Component)
+ public:
+  int32_t type = 0;
+  std::string id;
+};
+
 }  // namespace haunt::test
