@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
 #include "game/services/Coins.h"
+#include "game/services/DefaultVisualizationReward.h"
 #include "game/services/ResourcesSystem.h"
 #include "game/services/RewardConfiguration.h"
 #include "game/services/RewardsSystem.h"
@@ -96,6 +100,54 @@ TEST_F(RewardsTest, AnElementTiedToNoResourceEndsTheGrant) {
   Frames(2);
   EXPECT_EQ(trace, (std::vector<std::string>{"coins 2"}));
   EXPECT_TRUE(Logged(LogLevel::Error, "ResourcesSystem - There's no such resource! Type = "));
+}
+
+TEST_F(RewardsTest, DefaultVisualizationFadesInRisesFadesOutThenGoes) {
+  auto* canvas = world->CreateObject("Canvas").AddComponent<RectTransform>();
+  const glm::vec3 start(30.f, 40.f, 0.f);
+  auto vis = std::make_shared<DefaultVisualizationReward>(RewardType::Coins, canvas, 1.0f, start, 2.f);
+  EXPECT_EQ(vis->sprite, "sprites/coin");
+  rewards->GiveReward(RewardStruct(RewardType::Coins, 10), Done(), vis);
+  EXPECT_EQ(trace, (std::vector<std::string>{"coins 10"}));  // granted before anything is shown
+
+  Ref<GameObject> picture = vis->imageObject();
+  ASSERT_TRUE(picture);
+  UiImage* image = vis->image();
+  EXPECT_EQ(picture->name(), "Reward");
+  EXPECT_EQ(picture->transform().parent(), &canvas->transform());
+  EXPECT_EQ(image->sprite, "sprites/coin");
+  EXPECT_FALSE(image->raycastTarget);
+  EXPECT_EQ(image->color, glm::vec4(1, 1, 1, 0));
+  EXPECT_EQ(picture->GetComponent<RectTransform>()->sizeDelta, glm::vec2(100, 100));
+  EXPECT_EQ(picture->transform().localScale(), glm::vec3(2.f));
+  const float startY = picture->transform().localPosition().y;
+  EXPECT_NEAR(picture->transform().position().y, start.y, 1e-4);
+
+  // Frames of 0.02 s; each check sits one frame either side of the moment.
+  Frames(9);  // 0.18 s
+  EXPECT_LT(image->color.a, 1.f);
+  Frames(2);  // 0.22 s
+  EXPECT_FLOAT_EQ(image->color.a, 1.f);
+  EXPECT_LT(picture->transform().localPosition().y, startY + 100.f);
+  Frames(38);  // 0.98 s
+  EXPECT_LT(picture->transform().localPosition().y, startY + 100.f);
+  Frames(2);  // 1.02 s
+  EXPECT_FLOAT_EQ(picture->transform().localPosition().y, startY + 100.f);
+  EXPECT_LT(image->color.a, 1.f);  // fading out
+  Frames(8);                       // 1.18 s
+  EXPECT_GT(image->color.a, 0.f);
+  EXPECT_EQ(trace.size(), 1u);
+  EXPECT_TRUE(picture->activeSelf());
+  Frames(2);  // 1.22 s
+  EXPECT_FLOAT_EQ(image->color.a, 0.f);
+  ASSERT_EQ(trace.size(), 2u);
+  EXPECT_EQ(trace[1].rfind("done@", 0), 0u);
+  ASSERT_TRUE(picture);
+  EXPECT_FALSE(picture->activeSelf());
+  Frames(3);  // 1.28 s: still there
+  EXPECT_TRUE(picture);
+  Frames(3);  // 1.34 s
+  EXPECT_FALSE(picture);
 }
 
 }  // namespace
