@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "game/framework/DebugSettings.h"
 #include "game/services/Coins.h"
 #include "game/services/ProgressLevel.h"
 #include "game/services/ResourcesSystem.h"
@@ -149,6 +150,30 @@ TEST_F(ResourcesTest, MissingResourceIsLoggedAndThrown) {
   // Generic lookups accept subclasses: the first stored resource in registry order.
   rs->SetResource<Coins>(8);
   EXPECT_EQ(rs->GetResourceCount<StoredResource>(), 8);
+}
+
+TEST_F(ResourcesTest, PlinthMessagesNameTheOperationTheClassAndTheCount) {
+  DebugSettings::Instance()->enablePlinthMessages = true;
+  Boot();
+  EXPECT_TRUE(Logged(LogLevel::Info, "[Plinth] ResourcesSystem - System Initialized..."));
+  logs.clear();
+  rs->AddResource<Coins>(5);
+  rs->TakeResource(ResourceValue{ResourceTypeRef::Of<Coins>(), 1});
+  rs->SetResource<StoredResource>(3);  // the generic set names the type argument
+  rs->SetResource(ResourceValue{ResourceTypeRef::Of<XP>(), 2});
+  rs->SubscribeResourceChange<XP>({this, &ResourcesTest::OnCoins});
+  rs->UnsubscribeResourceChange<XP>({this, &ResourcesTest::OnCoins});
+  rs->GetResourceCount<Coins>();  // reads say nothing
+  std::vector<std::string> lines;
+  for (auto& l : logs) lines.push_back(l.msg);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "DEBUG : ResourcesSystem - AddResource (Coins 5)",
+                       "DEBUG : ResourcesSystem - TakeResource (Coins 1)",
+                       "DEBUG : ResourcesSystem - SetResource (StoredResource 3)",
+                       "DEBUG : ResourcesSystem - SetResource (XP 2)",
+                       "DEBUG : ResourcesSystem - Subscribe to change Resource XP",
+                       "DEBUG : ResourcesSystem - Unsubscribe from change Resource XP",
+                   }));
 }
 
 TEST_F(ResourcesTest, UsedBeforeInitializationFails) {

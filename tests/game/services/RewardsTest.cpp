@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
+#include "game/framework/DebugSettings.h"
 #include "game/services/Coins.h"
 #include "game/services/DefaultVisualizationReward.h"
 #include "game/services/ResourcesSystem.h"
@@ -54,6 +55,12 @@ TEST_F(RewardsTest, CoinsAreGrantedAtOnceAndTheCallbackRunsInTheSameFrame) {
   rewards->GiveReward(RewardStruct(RewardType::Coins, 50), Done());
   EXPECT_EQ(trace, (std::vector<std::string>{"coins 50", "done@" + Frame()}));
   EXPECT_EQ(store().GetInt("Resource_Coins"), 50);
+  EXPECT_FALSE(Logged(LogLevel::Info, "DEBUG : [RewardsSystem] - The reward was successfully awarded."));
+
+  DebugSettings::Instance()->enablePlinthMessages = true;
+  rewards->GiveReward(RewardStruct(RewardType::Coins, 1));
+  EXPECT_TRUE(Logged(LogLevel::Info, "DEBUG : ResourcesSystem - AddResource (Coins 1)"));
+  EXPECT_TRUE(Logged(LogLevel::Info, "DEBUG : [RewardsSystem] - The reward was successfully awarded."));
 }
 
 TEST_F(RewardsTest, GrantsComeBeforeTheVisualizationAndTheCallbackAfterIt) {

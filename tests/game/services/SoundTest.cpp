@@ -148,7 +148,7 @@ TEST_F(SoundTest, UnknownIdentifiersAreReportedInRussian) {
 
   sound->PlayMusic(Music::Theme, true);
   sound->PlayMusic(static_cast<Music>(5), true);  // fades the theme, then finds nothing to play
-  Run(3.2);  // at 50 fps a 1.5 s fade takes about 3 s
+  Run(3.2);                                       // at 50 fps a 1.5 s fade takes about 3 s
   EXPECT_FALSE(sound->musicSource->isPlaying());
   EXPECT_TRUE(Logged(LogLevel::Error, "SoundSettings - Не найдена музыка типа 5!"));
 }
