@@ -20,7 +20,10 @@ void LoadingSceneProgressTarget::OnCreate() {
 
 void LoadingSceneProgressTarget::SetProgress(float value) {
   progress_ = value;
-  if (value == 1.0f) StartRoutine(FadeOut());
+  if (value != 1.0f) return;
+  // The first scene replaces the loading scene before the fade ends; the screen stays to finish it.
+  world().KeepAcrossLoads(gameObject());
+  StartRoutine(FadeOut());
 }
 
 // A linear fade in game time; the object goes inactive once the screen is clear.

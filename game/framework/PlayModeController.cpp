@@ -32,9 +32,11 @@ void PlayModeController::OnCreate() {
   if (state.isInitialized) return;
   state.isForwardingToInitialization = true;
   if (GetBackHere && w.activeScene()) state.getBackToSceneName = w.activeScene()->name();
-  for (GameObject* go : w.AllObjects()) go->SetActive(false);
-  w.GetSystem<SceneManager>().LoadScene(ScenesSettings::Required().InitializationScene,
-                                        LoadSceneMode::Single);
+  // Objects of this scene not yet placed are switched off too, so none of them starts.
+  for (GameObject* go : w.AllObjects(true))
+    if (go->scene() != &w.persistentScene()) go->SetActive(false);
+  w.GetSystem<SceneManager>().LoadSceneAsync(ScenesSettings::Required().InitializationScene,
+                                             LoadSceneMode::Single);
 }
 
 }  // namespace haunt
