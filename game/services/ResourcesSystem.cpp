@@ -49,27 +49,32 @@ void ResourcesSystem::Require(const Resource* r, const std::string& typeName) {
   throw std::runtime_error(msg);
 }
 
+namespace {
+
+// "ResourcesSystem - <operation> (<class> <count>)", when plinth messages are on.
+void Announce(const char* operation, const std::string& typeName, int count) {
+  if (DebugSystem::EnablePlinthMessages())
+    DebugSystem::Log(std::string("ResourcesSystem - ") + operation + " (" + typeName + " " +
+                     std::to_string(count) + ")");
+}
+
+}  // namespace
+
 void ResourcesSystem::AddResource(Resource* r, int count) {
   Require(r, {});
-  if (DebugSystem::EnablePlinthMessages())
-    DebugSystem::Log("ResourcesSystem - AddResource (" + r->Type().name() + " " + std::to_string(count) +
-                     ")");
+  Announce("AddResource", r->Type().name(), count);
   r->Add(count);
 }
 
 void ResourcesSystem::TakeResource(Resource* r, int count) {
   Require(r, {});
-  if (DebugSystem::EnablePlinthMessages())
-    DebugSystem::Log("ResourcesSystem - TakeResource (" + r->Type().name() + " " + std::to_string(count) +
-                     ")");
+  Announce("TakeResource", r->Type().name(), count);
   r->Take(count);
 }
 
 void ResourcesSystem::SetResource(Resource* r, int count, const std::string& typeName) {
   Require(r, typeName);
-  if (DebugSystem::EnablePlinthMessages())
-    DebugSystem::Log("ResourcesSystem - SetResource (" + (typeName.empty() ? r->Type().name() : typeName) +
-                     " " + std::to_string(count) + ")");
+  Announce("SetResource", typeName.empty() ? r->Type().name() : typeName, count);
   r->Set(count);
 }
 
