@@ -12,11 +12,7 @@
 
 namespace haunt {
 
-HAUNT_REGISTER(ProgressSystem) {
-  t.Method("OpenNextLevel", &ProgressSystem::OpenNextLevel).Exposed("Progress");
-  t.Method("UnlockAllLevels", &ProgressSystem::UnlockAllLevels).Exposed("Progress");
-  t.Method("ResetProgress", &ProgressSystem::ResetProgress).Exposed("Progress");
-}
+HAUNT_REGISTER(ProgressSystem) {}
 
 ResourcesSystem& ProgressSystem::Resources() {
   ResourcesSystem* r = ResourcesSystem::Instance();

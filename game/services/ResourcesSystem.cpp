@@ -1,7 +1,5 @@
 #include "game/services/ResourcesSystem.h"
 
-#include <stdexcept>
-
 #include "game/framework/DebugSystem.h"
 
 namespace haunt {
@@ -46,7 +44,7 @@ void ResourcesSystem::Require(const Resource* r, const std::string& typeName) {
   if (r) return;
   std::string msg = "ResourcesSystem - There's no such resource! Type = " + typeName;
   DebugSystem::LogError(msg);
-  throw std::runtime_error(msg);
+  throw NoSuchResource(msg);
 }
 
 namespace {

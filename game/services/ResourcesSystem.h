@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -11,6 +12,11 @@
 #include "game/services/ResourceValue.h"
 
 namespace haunt {
+
+// Thrown (after the error is logged) when an operation finds no matching resource.
+struct NoSuchResource : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 // A change subscriber: a receiver and its method, a free function, or a
 // callable under a tag. Unsubscribing with an equal one removes the most
@@ -100,7 +106,7 @@ class ResourcesSystem : public PlinthSystem<ResourcesSystem> {
   void SubscribeResourceChange(Resource* r, const ResourceChangeHandler& h);
   void UnsubscribeResourceChange(Resource* r, const ResourceChangeHandler& h);
   int CountOf(Resource* r, const std::string& typeName) const;
-  // Logs "There's no such resource!" and throws it when `r` is absent.
+  // Logs "There's no such resource!" and throws it as NoSuchResource when `r` is absent.
   static void Require(const Resource* r, const std::string& typeName);
 
   std::unique_ptr<std::vector<std::unique_ptr<Resource>>> resources_;

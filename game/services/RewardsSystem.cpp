@@ -1,7 +1,5 @@
 #include "game/services/RewardsSystem.h"
 
-#include <exception>
-
 #include "game/framework/DebugSystem.h"
 #include "game/services/ResourcesSystem.h"
 #include "game/services/RewardConfiguration.h"
@@ -38,13 +36,16 @@ Routine RewardsSystem::Grant(std::vector<RewardStruct> rewards, Callback onCompl
     co_return;
   }
   ResourcesSystem* resources = ResourcesSystem::Instance();
+  if (!resources) {
+    DebugSystem::LogError("[RewardsSystem] - ResourcesSystem is not running");
+    co_return;
+  }
   for (const RewardStruct& reward : rewards) {
     std::optional<ResourceTypeRef> type = settings->GetResourceType(reward.type);
     if (!type) co_return;  // the settings logged it; earlier entries stay granted
     try {
-      if (!resources) throw std::runtime_error("no ResourcesSystem");
       resources->AddResource(ResourceValue{*type, reward.value});
-    } catch (const std::exception&) {
+    } catch (const NoSuchResource&) {
       co_return;  // the resources system logged it
     }
   }

@@ -136,7 +136,7 @@ TEST_F(ResourcesTest, MissingResourceIsLoggedAndThrown) {
     try {
       call();
       ADD_FAILURE() << "no error for " << msg;
-    } catch (const std::exception& e) {
+    } catch (const NoSuchResource& e) {
       EXPECT_EQ(e.what(), msg);
     }
     EXPECT_TRUE(Logged(LogLevel::Error, msg));
@@ -178,8 +178,8 @@ TEST_F(ResourcesTest, PlinthMessagesNameTheOperationTheClassAndTheCount) {
 
 TEST_F(ResourcesTest, UsedBeforeInitializationFails) {
   rs = &AddSystem<ResourcesSystem>();
-  EXPECT_THROW(rs->AddResource<Coins>(1), std::runtime_error);
-  EXPECT_THROW(rs->GetResourceCount<Coins>(), std::runtime_error);
+  EXPECT_THROW(rs->AddResource<Coins>(1), NoSuchResource);
+  EXPECT_THROW(rs->GetResourceCount<Coins>(), NoSuchResource);
 }
 
 TEST_F(ResourcesTest, SubscribersRunInOrderAndRemoveTheMostRecentMatch) {
