@@ -8,6 +8,9 @@
 #include "engine/audio/Audio.h"
 #include "game/services/Coins.h"
 #include "game/services/ProgressSettings.h"
+#include "game/services/ProgressSystem.h"
+#include "game/services/ResourcesSystem.h"
+#include "game/services/RewardsSystem.h"
 #include "game/services/RewardsSystemSettings.h"
 #include "game/services/SoundSettings.h"
 #include "game/services/SoundSystem.h"
@@ -40,6 +43,31 @@ TEST_F(ServicesDataTest, ShippedSettingsLoadWithPlayableClips) {
   EXPECT_EQ(static_cast<int32_t>(RewardType::Coins), 1554778960);
   EXPECT_NE(ProgressSettings::Instance(), nullptr);
   for (auto& l : logs) EXPECT_NE(l.level, LogLevel::Error) << l.msg;
+}
+
+// A cold start from the shipped scenes brings every service up, wired as the data says.
+TEST_F(ServicesDataTest, ColdStartBringsTheServicesUpFromTheShippedScenes) {
+  ASSERT_TRUE(world->GetSystem<SceneManager>().LoadScene("Loading"));
+  for (int i = 0; i < 500 && !(world->activeScene() && world->activeScene()->name() == "Game"); ++i)
+    world->Step(0.02);
+  ASSERT_TRUE(world->activeScene());
+  EXPECT_EQ(world->activeScene()->name(), "Game");
+  for (auto& l : logs) EXPECT_NE(l.level, LogLevel::Error) << l.msg;
+
+  ResourcesSystem* resources = ResourcesSystem::Instance();
+  ASSERT_NE(resources, nullptr);
+  EXPECT_FALSE(resources->resources().empty());
+  EXPECT_TRUE(store().HasKey("Resource_Coins"));
+  SoundSystem* sound = SoundSystem::Instance();
+  ASSERT_NE(sound, nullptr);
+  ASSERT_TRUE(sound->FXSource && sound->ComboSequenceFxSource && sound->musicSource);
+  EXPECT_TRUE(sound->FXSource->gameObject().activeInHierarchy());
+  EXPECT_TRUE(sound->SoundOn());
+  EXPECT_TRUE(sound->MusicOn());
+  EXPECT_EQ(sound->FXSource->outputGroup()->name(), "FX");
+  EXPECT_EQ(sound->musicSource->outputGroup()->name(), "Music");
+  EXPECT_NE(ProgressSystem::Instance(), nullptr);
+  EXPECT_NE(RewardsSystem::Instance(), nullptr);
 }
 
 // A data root of its own: the shipped settings plus files a test writes.
