@@ -239,11 +239,11 @@ TEST_F(TransformTween, DestroyedTargetStopsSilently) {
 // A group-alpha stand-in: a component with alpha()/SetAlpha.
 struct Group : Component {
   float a = 1;
-  int writes = 0;
+  int* writes = nullptr;  // outlives the component
   float alpha() const { return a; }
   void SetAlpha(float v) {
     a = v;
-    ++writes;
+    ++*writes;
   }
 };
 struct Lamp {
@@ -253,7 +253,9 @@ struct Lamp {
 };
 
 TEST_F(TransformTween, FadeAndIntensityHelpersAndTheirTargets) {
+  int writes = 0;
   Group* g = obj.AddComponent<Group>();
+  g->writes = &writes;
   Tween f = DoFade(*g, 0, 0.5f).SetEase(Ease::Linear);
   Lamp lamp;  // not an engine object: found through the current world, not tracked
   DoIntensity(lamp, 0.2f, 0.5f);
@@ -261,12 +263,13 @@ TEST_F(TransformTween, FadeAndIntensityHelpersAndTheirTargets) {
   EXPECT_EQ(g->alpha(), 0.0f);
   EXPECT_FLOAT_EQ(lamp.intensity(), 0.2f);
 
-  DoFade(*g, 1, 1);
+  Tween back = DoFade(*g, 1, 1);
   Frames(2);
-  const int writes = g->writes;
+  const int before = writes;
   world.DestroyNow(g);
   Frames(10);
-  EXPECT_EQ(g->writes, writes);  // memory lives to the frame's end; no write after destruction
+  EXPECT_EQ(writes, before);
+  EXPECT_FALSE(back.IsActive() || back.IsComplete());
 }
 
 struct Waiter : Component {
@@ -298,6 +301,13 @@ TEST_F(TransformTween, AwaitingResumesInTheCompletionFrameOrWhenKilled) {
   // Awaiting something already over does not suspend.
   w->StartRoutine(w->AwaitTween(done));
   EXPECT_EQ(w->resumedAt.size(), 3u);
+
+  // The awaiting routine's own object goes with the tween's target: nothing resumes.
+  w->StartRoutine(w->AwaitTween(tweens.DoMove(obj.transform(), {0, 0, 0}, 1)));
+  world.DestroyNow(&obj);
+  Frames(12);
+  EXPECT_EQ(tweens.activeCount(), 0u);
+  EXPECT_TRUE(errors.empty());
 }
 
 }  // namespace
