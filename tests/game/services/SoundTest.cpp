@@ -72,12 +72,14 @@ TEST_F(SoundTest, QueuedEffectsAreSpacedAndStaleOnesDropAfterAHitch) {
   struct Case {
     double hitch;  // a long frame right after the first effect played
     size_t plays;
+    float timeScale;  // the queue runs on real time, so a paused game does not hold it
   };
-  for (const Case c : {Case{0.0, 3}, Case{0.3, 2}, Case{0.6, 1}}) {
-    SCOPED_TRACE(c.hitch);
+  for (const Case c : {Case{0.0, 3, 1.f}, Case{0.3, 2, 1.f}, Case{0.6, 1, 1.f}, Case{0.0, 3, 0.f}}) {
+    SCOPED_TRACE(testing::Message() << c.hitch << " / " << c.timeScale);
     SetUp();
     fxPlays.clear();
     seenVoices.clear();
+    world->time().timeScale = c.timeScale;
     Boot();
     Run(0.5);  // a quiet spell first
     const double requested = world->time().realtimeSinceStartup;
