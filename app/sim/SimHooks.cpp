@@ -3,6 +3,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/services/GlobalEventsSystem.h"
 
 namespace haunt {
 
@@ -14,6 +15,13 @@ bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::str
             "scene",
             {{"op", op}, {"name", name}, {"mode", mode == LoadSceneMode::Single ? "single" : "additive"}});
       });
+  GlobalEventsSystem::OnAnyInvoked().Add(&trace, [&trace](GlobalEventType type) {
+    const char* name = ToString(type);
+    if (*name)
+      trace.Write("global", {{"event", name}});
+    else
+      trace.Write("global", {{"event", static_cast<int32_t>(type)}});
+  });
   if (!opt.input.empty()) {
     try {
       world.GetSystem<Input>().PlayScript(InputScript::Load(opt.input));
