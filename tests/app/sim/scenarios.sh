@@ -27,6 +27,24 @@ order=$(grep '"type":"scene"' "$tmp/a.jsonl" | grep -o '"op":"[a-z]*","name":"[A
 check "cold start loads Loading, Initialization, then activates Game" \
   bash -c "[[ '$order' == *'\"name\":\"Loading\"'*'\"op\":\"load\",\"name\":\"Initialization\"'*'\"op\":\"activate\",\"name\":\"Game\"'* ]]"
 
+# With plinth messages on, every system reports its initialization, in the fixed order.
+cp -r "$data" "$tmp/msgs"
+sed -i 's/"enablePlinthMessages": false/"enablePlinthMessages": true/' "$tmp/msgs/Settings/DebugSettings.json"
+"$sim" --data "$tmp/msgs" --seconds 1 --trace "$tmp/m.jsonl" >/dev/null 2>&1
+inits=$(grep -o '\[Plinth\] [A-Za-z]* - System Initialized\.\.\.' "$tmp/m.jsonl" | cut -d' ' -f2 | tr '\n' ' ')
+check "plinth messages in the fixed order" \
+  test "$inits" = "DebugSystem ResourcesSystem SoundSystem GlobalEventsSystem RewardsSystem ProgressSystem "
+
+# A disabled prerequisite ends the start-up with the error and the game stays on the loading screen.
+cp -r "$data" "$tmp/broken"
+sed -i 's/{"type": "ResourcesSystem", "id": "resources"}/{"type": "ResourcesSystem", "id": "resources", "enabled": false}/' \
+  "$tmp/broken/scenes/Initialization.json"
+"$sim" --data "$tmp/broken" --seconds 2 --trace "$tmp/x.jsonl" >/dev/null 2>&1
+check "a disabled prerequisite still exits normally" test $? = 0
+check "the start-up error names the system, in the data's language" \
+  grep -q '"level":"error","msg":"RewardsSystem - Выключены необходимые модули для запуска данной системы.' "$tmp/x.jsonl"
+check "the first scene never activates" bash -c "! grep -q '\"op\":\"activate\",\"name\":\"Game\"' '$tmp/x.jsonl'"
+
 # Stored values survive a restart with the same prefs file.
 "$sim" --data "$data" --seconds 3 --prefs "$tmp/prefs.sqlite3" --trace "$tmp/p1.jsonl" >/dev/null 2>&1
 check "a prefs file is created" test -s "$tmp/prefs.sqlite3"
