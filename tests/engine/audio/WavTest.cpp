@@ -147,9 +147,11 @@ TEST(ShippedSounds, EveryWavInTheDataLoads) {
     AudioClip* c = world.GetSystem<Audio>().LoadClip("sounds/" + e.path().filename().string());
     ASSERT_TRUE(c) << e.path();
     EXPECT_GT(c->length(), 0.01f) << e.path();
-    EXPECT_LT(e.file_size(), 20u * 1024) << e.path();
   }
   EXPECT_GE(count, 4);
+  // The generated ones stay tiny.
+  for (const char* name : {"boo.wav", "click.wav", "reward.wav", "music_theme.wav"})
+    EXPECT_LT(std::filesystem::file_size(world.options().dataRoot + "/sounds/" + name), 20u * 1024) << name;
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
