@@ -145,7 +145,7 @@ struct FieldTraits<Ref<T>> {
     c.ResolveRef(j, T::StaticType(), [ref](Object* o) { *ref = Ref<T>(dynamic_cast<T*>(o)); });
   }
   static void Write(const void* f, Json& o, WriteContext& c) {
-    o = c.RefToJson(static_cast<const Ref<T>*>(f)->Get());
+    c.RefToJson(static_cast<const Ref<T>*>(f)->Get(), o);
   }
   static void Clone(void* d, const void* s, CloneContext& c) {
     T* src = static_cast<const Ref<T>*>(s)->Get();

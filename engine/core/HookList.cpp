@@ -51,8 +51,11 @@ void FieldTraits<HookList>::Read(void* f, const Json& j, ReadContext& c) {
 void FieldTraits<HookList>::Write(const void* f, Json& o, WriteContext& c) {
   auto& hook = *static_cast<const HookList*>(f);
   o = Json::array();
-  for (auto& call : hook.calls)
-    o.push_back({{"target", c.RefToJson(call.target.Get())}, {"method", call.method}});
+  for (auto& call : hook.calls) {
+    Json target;
+    c.RefToJson(call.target.Get(), target);
+    o.push_back({{"target", target}, {"method", call.method}});
+  }
 }
 
 void FieldTraits<HookList>::Clone(void* d, const void* s, CloneContext& c) {

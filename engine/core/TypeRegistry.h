@@ -68,7 +68,8 @@ class CloneContext {
 class WriteContext {
  public:
   virtual ~WriteContext() = default;
-  virtual Json RefToJson(Object* target) = 0;
+  // Writes how `target` is referred to (null when it cannot be) into `out`.
+  virtual void RefToJson(Object* target, Json& out) = 0;
 };
 
 struct FieldInfo {

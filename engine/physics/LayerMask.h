@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/TypeRegistry.h"
+
 namespace haunt {
 
 // A set of physics layers (bit n = layer n) used to filter queries.
@@ -21,6 +23,14 @@ struct LayerMask {
   constexpr LayerMask operator&(LayerMask o) const { return LayerMask(value & o.value); }
   constexpr LayerMask operator~() const { return LayerMask(~value); }
   constexpr bool operator==(const LayerMask&) const = default;
+};
+
+// In data a mask is a list of layer names (["Ghost", "Citizen"]) or the bits as an integer.
+template <>
+struct FieldTraits<LayerMask> : PlainTraits<LayerMask> {
+  static constexpr FieldKind kind = FieldKind::Int;
+  static void Read(void* f, const Json& j, ReadContext& c);
+  static void Write(const void* f, Json& o, WriteContext& c);
 };
 
 }  // namespace haunt

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>  // the Ref field traits need the full type
+#include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
 

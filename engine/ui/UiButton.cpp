@@ -3,9 +3,14 @@
 namespace haunt {
 
 void UiButton::Click() {
-  if (IsInteractable()) onClick.Invoke();
+  if (!IsInteractable()) return;
+  onClickCalls.Invoke();
+  onClick.Invoke();
 }
 
-HAUNT_REGISTER(UiButton) {}
+HAUNT_REGISTER(UiButton) {
+  t.Field("onClick", &UiButton::onClickCalls);
+  t.Method("Click", &UiButton::Click);
+}
 
 }  // namespace haunt

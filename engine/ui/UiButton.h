@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/Event.h"
+#include "engine/core/HookList.h"
 #include "engine/ui/UiSelectable.h"
 
 namespace haunt {
@@ -7,6 +8,8 @@ namespace haunt {
 class UiButton : public UiSelectable {
   HAUNT_TYPE(UiButton, UiSelectable)
  public:
+  // Calls wired in scene data ("onClick": [{"target": ..., "method": ...}]), run before `onClick`.
+  HookList onClickCalls;
   Event<> onClick;
 
   // Presses the button as a touch would: nothing happens unless it is interactable.

@@ -34,7 +34,7 @@ uint32_t GetU32(const std::string& in, size_t at) {
 // Data files hold no object references: they write as null and read as none.
 class NoRefsWrite : public WriteContext {
  public:
-  Json RefToJson(Object*) override { return nullptr; }
+  void RefToJson(Object*, Json& out) override { out = nullptr; }
 };
 
 class CollectingRead : public ReadContext {

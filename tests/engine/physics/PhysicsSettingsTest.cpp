@@ -7,6 +7,7 @@
 
 #include "engine/log/Logger.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt {
 namespace {
@@ -115,3 +116,39 @@ TEST(PhysicsSettings, MatrixIsSymmetricAndMasksCombineNames) {
 
 }  // namespace
 }  // namespace haunt
+
+namespace haunt::test {
+
+struct MaskContext : ReadContext {
+  std::vector<std::string> errors;
+  void Error(const std::string& m) override { errors.push_back(Location() + ": " + m); }
+  void ResolveRef(const Json&, const TypeInfo&, std::function<void(Object*)> assign) override {
+    assign(nullptr);
+  }
+};
+
+TEST_F(PhysicsTest, LayerMaskFieldsReadNamesOrBits) {
+  struct Case {
+    const char* json;
+    uint32_t want;
+    bool error;
+  };
+  const int ghost = physics.NameToLayer("Ghost"), wall = physics.NameToLayer("Wall");
+  ASSERT_GE(ghost, 0);
+  const Case cases[] = {
+      {R"(["Ghost", "Wall"])", (1u << ghost) | (1u << wall), false},
+      {"5", 5u, false},
+      {"[]", 0u, false},
+      {R"(["Ghost", "NoSuchLayer"])", 77u, true},
+      {R"("Ghost")", 77u, true},
+  };
+  for (const auto& c : cases) {
+    LayerMask mask(77u);
+    MaskContext ctx;
+    FieldTraits<LayerMask>::Read(&mask, nlohmann::json::parse(c.json), ctx);
+    EXPECT_EQ(mask.value, c.want) << c.json;
+    EXPECT_EQ(!ctx.errors.empty(), c.error) << c.json;
+  }
+}
+
+}  // namespace haunt::test

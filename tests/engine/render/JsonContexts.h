@@ -17,7 +17,7 @@ struct TestReadContext : ReadContext {
 };
 
 struct TestWriteContext : WriteContext {
-  Json RefToJson(Object*) override { return nullptr; }
+  void RefToJson(Object*, Json& out) override { out = nullptr; }
 };
 
 }  // namespace haunt::test

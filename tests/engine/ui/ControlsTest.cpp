@@ -41,6 +41,17 @@ TEST_F(ControlsTest, ButtonClickRaisesOnlyWhenInteractable) {
   EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ControlsTest, ButtonRunsItsWiredCallsBeforeCodeListeners) {
+  auto* b = Button("b", {0, 0});
+  auto* target = Button("target", {0, 0});
+  std::vector<std::string> order;
+  target->onClick.Add(&order, [&] { order.push_back("wired"); });
+  b->onClickCalls.calls = {{Ref<Object>(target), "Click"}};
+  b->onClick.Add(&order, [&] { order.push_back("code"); });
+  b->Click();
+  EXPECT_EQ(order, (std::vector<std::string>{"wired", "code"}));
+}
+
 TEST_F(ControlsTest, ToggleNotifiesOnRealChangesOnly) {
   auto& go = Element("t", {0, 0}, {50, 50});
   auto* check = Element("check", {0, 0}, {50, 50}, &go).AddComponent<UiImage>();
