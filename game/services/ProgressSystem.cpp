@@ -1,5 +1,7 @@
 #include "game/services/ProgressSystem.h"
 
+#include <climits>
+#include <optional>
 #include <stdexcept>
 
 #include "game/framework/DebugSystem.h"
@@ -13,6 +15,18 @@
 namespace haunt {
 
 HAUNT_REGISTER(ProgressSystem) {}
+
+namespace {
+
+// A sum past the largest int would wrap negative and be stored as 0, wiping the
+// player's progress; such a change is dropped instead, as resources drop theirs.
+std::optional<int> CheckedSum(int a, long long b) {
+  const long long sum = a + b;
+  if (sum > INT_MAX || sum < INT_MIN) return std::nullopt;
+  return static_cast<int>(sum);
+}
+
+}  // namespace
 
 ResourcesSystem& ProgressSystem::Resources() {
   ResourcesSystem* r = ResourcesSystem::Instance();
@@ -50,11 +64,11 @@ const ProgressLevelSetting* ProgressSystem::NextLvlSetting() const {
 }
 
 void ProgressSystem::AddXP(int count) {
-  SetXP(CurrentXP() + count, true);
+  if (auto v = CheckedSum(CurrentXP(), count)) SetXP(*v, true);
 }
 
 void ProgressSystem::OpenNextLevel() {
-  SetProgressLevel(CurrentProgressLevel() + 1);
+  if (auto v = CheckedSum(CurrentProgressLevel(), 1)) SetProgressLevel(*v);
 }
 
 void ProgressSystem::UnlockAllLevels() {
@@ -96,7 +110,8 @@ void ProgressSystem::CheckLevel() {
   const ProgressSettings& settings = Settings();
   while (const ProgressLevelSetting* next = NextLvlSetting()) {
     if (CurrentXP() < next->XpRequired) break;
-    if (settings.ClearXPAfterEachLevel) SetXP(CurrentXP() - next->XpRequired, false);
+    if (settings.ClearXPAfterEachLevel)
+      if (auto v = CheckedSum(CurrentXP(), -static_cast<long long>(next->XpRequired))) SetXP(*v, false);
     SetProgressLevel(CurrentProgressLevel() + 1);
   }
 }

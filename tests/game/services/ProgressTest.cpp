@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <stdexcept>
 
 #include "game/services/GlobalEventsSystem.h"
@@ -137,6 +138,20 @@ TEST_F(ProgressTest, LevelsAreNotOpenedByXPWhenSwitchedOffOrAllUnlocked) {
   ps->UnlockAllLevels();
   ps->AddXP(100);
   EXPECT_EQ(ps->CurrentProgressLevel(), 999);
+}
+
+// A sum past the largest int must not wrap and be stored as 0.
+TEST_F(ProgressTest, OverflowingChangesLeaveTheValuesAlone) {
+  Configure({}, true, true, false);
+  rs->SetResource<XP>(INT_MAX - 1);
+  rs->SetResource<ProgressLevel>(INT_MAX);
+  events.clear();
+  ps->AddXP(5);
+  ps->OpenNextLevel();
+  EXPECT_EQ(ps->CurrentXP(), INT_MAX - 1);
+  EXPECT_EQ(ps->CurrentProgressLevel(), INT_MAX);
+  EXPECT_EQ(store().GetInt("Resource_XP"), INT_MAX - 1);
+  EXPECT_TRUE(events.empty());
 }
 
 TEST_F(ProgressTest, UsingXPWhileSwitchedOffComplainsButGoesAhead) {
