@@ -175,10 +175,12 @@ Routine SoundSystem::Fade(Ref<AudioSource> source, float time) {
   // The start volume is the main source's, whichever source fades.
   const float start = musicSource ? musicSource->volume : source->volume;
   const float end = start * Settings().minFadeVolumeMultiplier;
-  const float step = 1.f / time;
+  // A length of zero or less (bad data) would never reach the end and hold isFade
+  // for good, so such a fade takes a single step.
+  const float step = time > 0 ? 1.f / time : 0.f;
   float t = 0;
   do {
-    t += step * world().time().unscaledDeltaTime;
+    t = time > 0 ? t + step * world().time().unscaledDeltaTime : 2.f;
     if (source) source->volume = start + (end - start) * std::clamp(t, 0.f, 1.f);
     co_await WaitForRealSeconds(kFadeWait);
   } while (t <= 1);

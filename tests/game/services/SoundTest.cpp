@@ -218,6 +218,24 @@ TEST_F(SoundTest, FadeLastsOneStepOfItsLengthPerFortyMillisecondWait) {
   }
 }
 
+// A fade length of zero or less in the data: one step, then the source stops as usual.
+TEST_F(SoundTest, NonPositiveFadeLengthEndsAfterOneStep) {
+  for (float length : {0.f, -1.5f}) {
+    SCOPED_TRACE(length);
+    SetUp();
+    Boot();
+    settings->musicFadeOutLength = length;
+    sound->musicSource->volume = 0.8f;
+    sound->PlayMusic(Music::Theme, true);
+    Run(0.2);
+    sound->FadeOutMusic();
+    Run(0.1);
+    EXPECT_FALSE(sound->isFade());
+    EXPECT_FALSE(sound->musicSource->isPlaying());
+    EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.8f);
+  }
+}
+
 TEST_F(SoundTest, ChangingMusicFadesTheOldTrackFirst) {
   Boot();
   settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
