@@ -136,7 +136,13 @@ Routine SoundSystem::TwoTracks(Music music, Music anotherMusic, bool loop, bool 
   Ref<AudioSource> second;
   {
     std::vector<AudioSource*> sources = musicSource->gameObject().GetComponents<AudioSource>();
-    second = sources.size() > 1 ? sources[1] : musicSource->gameObject().AddComponent<AudioSource>();
+    if (sources.size() > 1) {
+      second = sources[1];
+    } else {
+      second = musicSource->gameObject().AddComponent<AudioSource>();
+      // A new source would play outside the music mixer, deaf to the music switch.
+      second->outputAudioMixerGroup = musicSource->outputAudioMixerGroup;
+    }
   }
   second->bypassEffects = musicSource->bypassEffects;
   second->bypassListenerEffects = musicSource->bypassListenerEffects;

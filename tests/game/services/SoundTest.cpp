@@ -269,6 +269,18 @@ TEST_F(SoundTest, TwoTracksPlayOnTwoSourcesOfTheMusicObject) {
   EXPECT_TRUE(sources[1]->loop);
   EXPECT_FLOAT_EQ(sources[1]->volume, 0.6f);
 
+  // The added source goes through the music mixer, so the music switch silences it too.
+  sound->SetMusicOn(false);
+  Run(0.04);
+  int tracks = 0;
+  for (const AudioVoice& v : audio().voices())
+    if (!v.oneShot) {
+      ++tracks;
+      EXPECT_LT(v.gain, 1e-3f) << v.group;
+    }
+  EXPECT_EQ(tracks, 2);
+  sound->SetMusicOn(true);
+
   sound->FadeOutMusic(rain);
   Run(3.2);
   EXPECT_FALSE(sources[1]->isPlaying());
