@@ -302,6 +302,8 @@ TEST(AudioExtensionsTest, LinearVolumeOverDecibels) {
   }
   mixer->SetFloat("VolumeMusic", 15);
   EXPECT_FLOAT_EQ(AudioExtensions::GetVolume(*mixer, "VolumeMusic"), 1);
+  mixer->SetFloat("VolumeMusic", -100);
+  EXPECT_FLOAT_EQ(AudioExtensions::GetVolume(*mixer, "VolumeMusic"), 0);
   EXPECT_FLOAT_EQ(AudioExtensions::GetVolume(*mixer, "NoSuchParameter"), 0);
 }
 
