@@ -26,7 +26,7 @@ class AutoSingleton : public Component {
  protected:
   virtual void Initialize() = 0;
   void OnCreate() override {
-    if (Slot()) SingletonBase::DestroyDuplicate(*this, "[Singleton]", T::StaticType().name());
+    if (Slot()) SingletonBase::DestroyDuplicate(*this, "[Singleton]", T::StaticType().name(), Slot().Get());
   }
 
  private:

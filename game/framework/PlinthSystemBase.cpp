@@ -35,7 +35,7 @@ void PlinthSystemBase::OnCreate() {
     world().KeepAcrossLoads(gameObject());
     return;
   }
-  SingletonBase::DestroyDuplicate(*this, "[PlinthSystem]", typeName);
+  SingletonBase::DestroyDuplicate(*this, "[PlinthSystem]", typeName, slot.Get());
 }
 
 Task<void> PlinthSystemBase::InitializeAsync() {

@@ -7,11 +7,15 @@ HAUNT_REGISTER(SingletonBase) {
   t.Field("DontDestroyOnLoad", &SingletonBase::DontDestroyOnLoad);
 }
 
-void SingletonBase::DestroyDuplicate(Component& self, const char* tag, const std::string& typeName) {
+void SingletonBase::DestroyDuplicate(Component& self, const char* tag, const std::string& typeName,
+                                     const Component* registered) {
   GameObject& go = self.gameObject();
   self.world().log().Warning(std::string(tag) + " Instance " + typeName + " already exists. Destroying " +
                              go.name() + "...");
-  self.world().DestroyNow(&go);
+  if (registered && registered->gameObject().transform().IsChildOf(go.transform()))
+    self.world().DestroyNow(&self);
+  else
+    self.world().DestroyNow(&go);
 }
 
 }  // namespace haunt

@@ -16,8 +16,10 @@ class SingletonBase : public Component {
   virtual void Initialize() = 0;
 
   // Logs "<tag> Instance <typeName> already exists. Destroying <object>..." and destroys the
-  // component's whole object at once.
-  static void DestroyDuplicate(Component& self, const char* tag, const std::string& typeName);
+  // component's whole object at once, or only the component when that object also holds
+  // `registered` (itself or below it), so the registered instance never goes with its duplicate.
+  static void DestroyDuplicate(Component& self, const char* tag, const std::string& typeName,
+                               const Component* registered);
 };
 
 // A scene component with one registered instance per concrete type T (per world).
@@ -36,7 +38,7 @@ class Singleton : public SingletonBase {
       if (DontDestroyOnLoad) world().KeepAcrossLoads(gameObject());
       return;
     }
-    DestroyDuplicate(*this, "[Singleton]", T::StaticType().name());
+    DestroyDuplicate(*this, "[Singleton]", T::StaticType().name(), slot.Get());
   }
   void OnStart() override {
     if (AutoInitializeOnStart) Initialize();

@@ -56,6 +56,27 @@ TEST_F(SingletonTest, SecondInstanceIsDestroyedAtOnceWithAWarning) {
   EXPECT_EQ(first->gameObject().scene(), &w.persistentScene());
 }
 
+// A duplicate that shares its object (or is an ancestor of it) with the registered instance takes
+// only itself away: destroying the whole object would take the instance too.
+TEST_F(SingletonTest, DuplicateBesideTheInstanceLeavesTheInstance) {
+  World& w = Open();
+  GameObject& holder = w.CreateObject("Holder");
+  auto* counter = holder.AddComponent<Counter>();
+  GameObject& child = w.CreateObject("Child");
+  child.transform().SetParent(&holder.transform());
+  auto* service = child.AddComponent<Service>();
+
+  holder.AddComponent<Counter>();  // same object
+  holder.AddComponent<Service>();  // the parent of the registered one
+  EXPECT_EQ(Counter::Instance(), counter);
+  EXPECT_EQ(Service::Instance(), service);
+  EXPECT_EQ(holder.GetComponents<Counter>().size(), 1u);
+  EXPECT_EQ(holder.GetComponent<Service>(), nullptr);
+  EXPECT_TRUE(Logged(LogLevel::Warning, "[Singleton] Instance Counter already exists. Destroying Holder..."));
+  EXPECT_TRUE(
+      Logged(LogLevel::Warning, "[PlinthSystem] Instance Service already exists. Destroying Holder..."));
+}
+
 TEST_F(SingletonTest, SwitchesOffKeepInSceneAndSkipInitialize) {
   World& w = Open();
   GameObject& go = w.CreateObjectUnplaced("A", w.CreateScene("Main"));
