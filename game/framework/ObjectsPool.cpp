@@ -58,8 +58,10 @@ void ObjectsPool::Set(int index, GameObject* value) {
 
 GameObject* ObjectsPool::GetObject(bool autoActivate) {
   GameObject* found = nullptr;
+  // The copy's own switch, not its hierarchy: under an inactive parent every copy reads inactive
+  // and the same one would be handed to every caller.
   for (auto& copy : objectsList_)
-    if (copy && !copy->activeInHierarchy()) {
+    if (copy && !copy->activeSelf()) {
       found = copy.Get();
       break;
     }

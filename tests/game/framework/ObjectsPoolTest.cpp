@@ -61,4 +61,15 @@ TEST_F(ObjectsPoolTest, HandsOutInactiveCopiesInOrder) {
   }
 }
 
+TEST_F(ObjectsPoolTest, CopiesUnderAnInactiveParentAreHandedOutOnce) {
+  GameObject& holder = world->CreateObject("Holder");
+  holder.SetActive(false);
+  ObjectsPool pool(*coin, 2, false, &holder.transform(), "Item");
+  GameObject* a = pool.GetObject(true);
+  GameObject* b = pool.GetObject(true);
+  EXPECT_EQ(a, pool[0]);
+  EXPECT_EQ(b, pool[1]);
+  EXPECT_EQ(pool.GetObject(true), nullptr);
+}
+
 }  // namespace haunt
