@@ -74,9 +74,12 @@ void InitializationSequence::OnCreate() {
 
 Task<void> InitializationSequence::InitializeSystems() {
   Ref<InitializationSequence> self(this);
-  if (auto* target = world().FindObjectOfType<LoadingSceneProgressTarget>()) {
+  // Without a progressor there is nothing to subscribe to; the first progress update then fails.
+  auto* progressor = LoadingSceneProgressor::Instance();
+  auto* target = world().FindObjectOfType<LoadingSceneProgressTarget>();
+  if (progressor && target) {
     Ref<LoadingSceneProgressTarget> screen(target);
-    Progressor().OnProgressChanged.Add(target, [screen](float value) {
+    progressor->OnProgressChanged.Add(target, [screen](float value) {
       if (screen) screen->SetProgress(value);
     });
   }

@@ -242,6 +242,24 @@ TEST_F(StartupTest, AllSystemsOffStillReachesTheFirstScene) {
   }
 }
 
+TEST_F(StartupTest, NoProgressorFailsAtTheFirstProgressUpdate) {
+  Data();
+  std::ifstream in(root / "scenes/Initialization.json");
+  std::string scene(std::istreambuf_iterator<char>(in), {});
+  const std::string progressor = R"({"type": "LoadingSceneProgressor", "AutoInitializeOnStart": false},
+                                                         {"type": "ProgressProbe"})";
+  ASSERT_NE(scene.find(progressor), std::string::npos);
+  scene.replace(scene.find(progressor), progressor.size(), "");
+  WriteData("scenes/Initialization.json", scene);
+  Boot();  // the loading screen is there to be subscribed
+  Frames(120);
+  // The debug log comes up; the progress step after it fails and ends the start-up.
+  EXPECT_EQ(PlinthLines(), std::vector<std::string>{PlinthLine("DebugSystem")});
+  EXPECT_EQ(Lines(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(ActivatedAt("Game"), -1);
+  EXPECT_FALSE(GameStartPoint::IsInitialized());
+}
+
 TEST_F(StartupTest, NoAutoStartHoldsTheBarAtTwoThirds) {
   Data({}, R"("autoStartLoading": false)");
   Boot();
