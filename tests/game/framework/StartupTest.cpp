@@ -260,6 +260,17 @@ TEST_F(StartupTest, NoProgressorFailsAtTheFirstProgressUpdate) {
   EXPECT_FALSE(GameStartPoint::IsInitialized());
 }
 
+TEST_F(StartupTest, DisablingTheSequenceStopsTheFinishBeforeTheSceneStarts) {
+  Data();
+  Boot();
+  for (int i = 0; i < 120 && !GameStartPoint::IsInitialized(); ++i) Frames(1);
+  ASSERT_TRUE(GameStartPoint::IsInitialized());
+  world->FindObjectOfType<InitializationSequence>()->SetEnabled(false);
+  Frames(120);
+  EXPECT_EQ(ActivatedAt("Game"), -1);
+  EXPECT_LT(barFullAt(), 0);
+}
+
 TEST_F(StartupTest, NoAutoStartHoldsTheBarAtTwoThirds) {
   Data({}, R"("autoStartLoading": false)");
   Boot();
