@@ -12,6 +12,9 @@ class UiGraphic : public Component {
   glm::vec4 color{1.f};
   bool raycastTarget = true;
 
+  // The colour's own alpha, so images and labels fade like canvas groups (DoFade).
+  float alpha() const { return color.a; }
+  void SetAlpha(float a) { color.a = a; }
   // color.a times the alpha of the canvas groups above.
   float effectiveAlpha() const;
 };
