@@ -28,6 +28,11 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
 }
 
 World::~World() {
+  // A coroutine still running on a worker must leave it before frames are freed.
+  {
+    std::unique_lock lock(mutex_);
+    cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
+  }
   // Objects go first (their hooks may still talk to systems), then suspended
   // coroutines, then the systems.
   for (auto& s : sceneList_)
@@ -303,6 +308,8 @@ void World::RunStarts() {
 
 void World::Step(double dt) {
   if (dt < 0) dt = 0;
+  // Hops begun between frames come back before this frame's clock moves.
+  WaitForWorkers();
   Time& t = time_;
   t.frameCount++;
   t.unscaledDeltaTime = float(dt);
@@ -384,8 +391,6 @@ void World::Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
     std::lock_guard lock(mutex_);
     crossThreadWaits_.push_back(std::move(w));
     who->onWorker = false;
-    --outstandingHops_;
-    cv_.notify_all();
     return;
   }
   ListFor(w.req.kind).push_back(std::move(w));
@@ -459,6 +464,7 @@ void World::Resume(const std::shared_ptr<Resumable>& who) {
 
 void World::PostToWorker(const std::shared_ptr<Resumable>& who) {
   std::lock_guard lock(mutex_);
+  // Counted until the worker has left the coroutine (see WorkerLoop).
   ++outstandingHops_;
   who->onWorker = true;
   workerJobs_.push_back(who);
@@ -468,20 +474,28 @@ void World::PostToWorker(const std::shared_ptr<Resumable>& who) {
 
 void World::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
   std::lock_guard lock(mutex_);
-  mainPosts_.push_back({who, time_.frameCount});
-  if (!OnMainThread()) {
-    who->onWorker = false;
-    --outstandingHops_;
-    cv_.notify_all();
+  if (OnMainThread()) {
+    mainPosts_.push_back({who, time_.frameCount});
+    return;
   }
+  who->onWorker = false;
+  workerPosts_.push_back({who, time_.frameCount});
+}
+
+void World::TakeWorkerReturns() {
+  for (auto& w : crossThreadWaits_) ListFor(w.req.kind).push_back(std::move(w));
+  crossThreadWaits_.clear();
+  for (auto& p : workerPosts_) mainPosts_.push_back(std::move(p));
+  workerPosts_.clear();
 }
 
 void World::RunMainPosts() {
   std::vector<MainPost> ready;
   {
     std::lock_guard lock(mutex_);
-    for (auto& w : crossThreadWaits_) ListFor(w.req.kind).push_back(std::move(w));
-    crossThreadWaits_.clear();
+    // When the loop waits for workers, their returns join the queues only at the
+    // frame boundary, in the worker's order, so no run sees them earlier.
+    if (!options_.waitForWorkers) TakeWorkerReturns();
     std::vector<MainPost> later;
     for (auto& p : mainPosts_) (p.frame < time_.frameCount ? ready : later).push_back(std::move(p));
     mainPosts_ = std::move(later);
@@ -504,13 +518,12 @@ void World::WorkerLoop() {
       job = std::move(workerJobs_.front());
       workerJobs_.pop_front();
     }
-    if (job->Alive()) {
-      job->handle.resume();
-    } else {
-      std::lock_guard lock(mutex_);
-      --outstandingHops_;
-      cv_.notify_all();
-    }
+    // A hop ends when the worker is out of the coroutine, whatever it awaited
+    // there (a nested task may have completed or hopped again on the way).
+    if (job->Alive()) job->handle.resume();
+    std::lock_guard lock(mutex_);
+    --outstandingHops_;
+    cv_.notify_all();
   }
 }
 
@@ -518,6 +531,7 @@ void World::WaitForWorkers() {
   if (!options_.waitForWorkers) return;
   std::unique_lock lock(mutex_);
   cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
+  TakeWorkerReturns();
 }
 
 // --- free functions used by the awaiters -------------------------------------

@@ -184,6 +184,7 @@ class World {
   std::vector<Wait>& ListFor(WaitKind kind);
   void RunMainPosts();
   void WaitForWorkers();
+  void TakeWorkerReturns();  // under mutex_
   void WorkerLoop();
   void Compact();
   void Track(const std::shared_ptr<Resumable>& who);
@@ -224,6 +225,7 @@ class World {
   std::condition_variable cv_;
   std::deque<std::shared_ptr<Resumable>> workerJobs_;
   std::vector<MainPost> mainPosts_;
+  std::vector<MainPost> workerPosts_;  // returns made on a worker, not yet queued
   int outstandingHops_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> workers_;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <thread>
 
 #include "engine/core/World.h"
@@ -184,17 +186,76 @@ Task<void> Outer(int* out, std::thread::id* workerId, std::thread::id* resumedOn
 
 TEST(TaskTest, WorkerHopReturnsToTheMainThreadNextFrame) {
   World world;
+  world.Step(0.02);
   int out = 0;
   std::thread::id worker, resumed;
-  auto t = Outer(&out, &worker, &resumed);
+  auto t = Outer(&out, &worker, &resumed);  // between frames 1 and 2
   EXPECT_FALSE(t.done());
-  world.Step(0.02);  // the worker's return lands before this frame ends...
-  EXPECT_FALSE(t.done());
-  world.Step(0.02);  // ...and resumes at the next frame
+  world.Step(0.02);  // frame 2 is the next frame, however fast the worker was
   EXPECT_TRUE(t.done());
   EXPECT_EQ(out, 42);
   EXPECT_NE(worker, std::this_thread::get_id());
   EXPECT_EQ(resumed, std::this_thread::get_id());
+}
+
+// Hops made during frame 1 by an update hook; the worker takes `workMs` before it
+// comes back through a next-frame wait or a wait scheduled from the worker itself.
+struct Hopper : Component {
+  int workMs = 0;
+  bool viaWait = false;
+  long resumedAt = 0;
+  std::optional<Task<void>> task;
+  Task<void> Hop() {
+    co_await SwitchToWorker{};
+    std::this_thread::sleep_for(std::chrono::milliseconds(workMs));
+    if (viaWait)
+      co_await NextFrame();
+    else
+      co_await WaitForUpdate{};
+    resumedAt = world().time().frameCount;
+  }
+  void OnUpdate() override {
+    if (!task) task.emplace(Hop());
+  }
+};
+
+TEST(TaskTest, WorkerContinuationsLandOnTheSameFrameHoweverLongTheWorkerTakes) {
+  for (bool viaWait : {false, true})
+    for (int ms : {0, 15}) {
+      World world;
+      auto* h = world.CreateObject("h").AddComponent<Hopper>();
+      h->workMs = ms;
+      h->viaWait = viaWait;
+      for (int i = 0; i < 4; ++i) world.Step(0.02);
+      EXPECT_EQ(h->resumedAt, 2) << "work " << ms << " ms, via wait " << viaWait;
+    }
+}
+
+Task<int> Inner() {
+  co_return 5;
+}
+Task<void> NestedOnWorker(World& w, int* out, long* at) {
+  co_await SwitchToWorker{};
+  int v = co_await Inner();  // completes on the worker
+  std::this_thread::sleep_for(std::chrono::milliseconds(15));
+  co_await SwitchToWorker{};  // and hops again from there
+  co_await WaitForUpdate{};
+  *out = v;
+  *at = w.time().frameCount;
+}
+
+TEST(TaskTest, ATaskFinishedOrAHopMadeOnAWorkerStillCountsAsTheHop) {
+  World world;
+  int out = 0;
+  long first = 0, second = 0;
+  auto a = NestedOnWorker(world, &out, &first);
+  world.Step(0.02);
+  world.Step(0.02);
+  auto b = NestedOnWorker(world, &out, &second);
+  world.Step(0.02);
+  EXPECT_EQ(out, 5);
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 3);
 }
 
 Task<void> Fails() {
