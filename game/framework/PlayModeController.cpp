@@ -32,7 +32,8 @@ void PlayModeController::OnCreate() {
   if (state.isInitialized) return;
   state.isForwardingToInitialization = true;
   if (GetBackHere && w.activeScene()) state.getBackToSceneName = w.activeScene()->name();
-  // Objects of this scene not yet placed are switched off too, so none of them starts.
+  // Objects of this scene not yet placed are switched off too, so none of them starts. Objects kept
+  // across loads are left alone: they are meant to outlive this scene and would come back switched off.
   for (GameObject* go : w.AllObjects(true))
     if (go->scene() != &w.persistentScene()) go->SetActive(false);
   w.GetSystem<SceneManager>().LoadSceneAsync(ScenesSettings::Required().InitializationScene,
