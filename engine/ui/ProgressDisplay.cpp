@@ -64,11 +64,12 @@ void ProgressDisplay::SetValue(float v) {
   to_ = v;
   elapsed_ = 0.f;
   animating_ = true;
+  startFrame_ = world().time().frameCount;
 }
 
 void ProgressDisplay::OnUpdate() {
-  if (!animating_) return;
   const Time& t = world().time();
+  if (!animating_ || t.frameCount == startFrame_) return;
   elapsed_ += useUnscaledTime ? t.unscaledDeltaTime : t.deltaTime;
   if (elapsed_ >= duration) {
     animating_ = false;

@@ -16,7 +16,8 @@ enum class ProgressEase { Linear, OutQuad, InOutQuad, OutCubic };
 // from the shown value to a new one over `duration` seconds (game time, or real
 // time with useUnscaledTime). The label reads `format` with "{0}" replaced by the
 // shown value to `decimals` places; the fill is (shown - minValue) / (maxValue - minValue).
-// The animation advances in frame updates, so it pauses while the object is inactive.
+// The animation advances in frame updates, from the frame after SetValue (whichever
+// update made the call), so it pauses while the object is inactive.
 class ProgressDisplay : public Component {
   HAUNT_TYPE(ProgressDisplay, Component)
  public:
@@ -46,6 +47,7 @@ class ProgressDisplay : public Component {
   void Show(float v);
   float from_ = 0.f, to_ = 0.f, shown_ = 0.f, elapsed_ = 0.f;
   bool animating_ = false;
+  long startFrame_ = -1;  // not advanced in the frame the animation was asked for
 };
 
 }  // namespace haunt

@@ -59,6 +59,38 @@ TEST_F(ProgressDisplayTest, NewValueStartsFromWhatIsShown) {
   EXPECT_EQ(label->text, "80 монет");
 }
 
+// Asks for a new value from its own update, as a counter reacting to a change does.
+struct Setter : Component {
+  ProgressDisplay* display = nullptr;
+  float value = -1;
+  void OnUpdate() override {
+    if (value >= 0) display->SetValue(value), value = -1;
+  }
+};
+
+// The duration counts from the call, whether the caller updates before or after the display.
+TEST_F(ProgressDisplayTest, AnimationTakesItsDurationWhicheverUpdateAsked) {
+  // Updates run in creation order: the fixture's display before the setter, `q` after it.
+  auto* setter = world.CreateObject("setter").AddComponent<Setter>();
+  GameObject& late = Element("late", {0, 0}, {400, 40});
+  auto* q = late.AddComponent<ProgressDisplay>();
+  q->duration = 1;
+  q->ease = ProgressEase::Linear;
+  for (ProgressDisplay* d : {p, q}) {
+    SCOPED_TRACE(d == p ? "display updates first" : "setter updates first");
+    d->SetValueImmediate(0);
+    setter->display = d;
+    setter->value = 100;
+    Frames(1);  // the call
+    EXPECT_FLOAT_EQ(d->shownValue(), 0);
+    Frames(9);
+    EXPECT_NEAR(d->shownValue(), 90, 1e-3);
+    EXPECT_TRUE(d->animating());
+    Frames(1);
+    EXPECT_FLOAT_EQ(d->shownValue(), 100);
+  }
+}
+
 TEST_F(ProgressDisplayTest, EasingFormatAndFillBounds) {
   p->ease = ProgressEase::OutQuad;
   p->SetValueImmediate(0);
