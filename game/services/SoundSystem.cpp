@@ -184,16 +184,19 @@ Routine SoundSystem::Fade(Ref<AudioSource> source, float time) {
   // A length of zero or less (bad data) would never reach the end and hold isFade
   // for good, so such a fade takes a single step.
   const float step = time > 0 ? 1.f / time : 0.f;
+  // A music change made while this fade runs goes ahead at once on the same source;
+  // the fade belongs to the old clip and must not silence or stop the new one.
+  AudioClip* const faded = source->clip();
   float t = 0;
   do {
     t = time > 0 ? t + step * world().time().unscaledDeltaTime : 2.f;
     if (source) source->volume = start + (end - start) * std::clamp(t, 0.f, 1.f);
     co_await WaitForRealSeconds(kFadeWait);
-  } while (t <= 1);
+  } while (t <= 1 && source && source->clip() == faded);
   isFade_ = false;
   if (!source) co_return;
   source->volume = start;
-  source->Stop();
+  if (source->clip() == faded) source->Stop();
 }
 
 void SoundSystem::StopMusic() {

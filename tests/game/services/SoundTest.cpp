@@ -252,6 +252,27 @@ TEST_F(SoundTest, ChangingMusicFadesTheOldTrackFirst) {
   EXPECT_EQ(sound->playingMusic(), rain);
 }
 
+// A change of music during a fade goes ahead at once; the fade must leave the new track alone.
+TEST_F(SoundTest, MusicChangedDuringAFadeKeepsPlaying) {
+  Boot();
+  settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
+  const auto rain = static_cast<Music>(NameHash("Rain"));
+  sound->musicSource->volume = 0.8f;
+  sound->PlayMusic(Music::Theme, true);
+  Run(0.2);
+  sound->FadeOutMusic();
+  Run(0.5);
+  sound->PlayMusic(rain, true);  // its own fade is ignored: the change goes ahead at once
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+  Run(0.1);
+  EXPECT_FALSE(sound->isFade());
+  EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.8f);
+  Run(4.0);
+  EXPECT_TRUE(sound->musicSource->isPlaying());
+  EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.8f);
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+}
+
 TEST_F(SoundTest, TwoTracksPlayOnTwoSourcesOfTheMusicObject) {
   Boot();
   settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
