@@ -108,6 +108,7 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // becomes true once the object is placed in a scene
   bool placed_ = false;
+  bool destroying_ = false;  // its teardown has begun
   size_t sceneIndex_ = 0;
   int layer_ = 0;
   Transform transform_;

@@ -175,36 +175,46 @@ void World::DestroyNow(Object* obj) {
 }
 
 void World::DestroyObjectTree(GameObject& root) {
+  // An object already going (a hook of its own teardown destroying it again) is left
+  // to the teardown in progress.
+  if (root.destroying_) return;
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    if (g->destroyed()) continue;
+    if (g->destroyed() || g->destroying_) continue;
+    g->destroying_ = true;
     tree.push_back(g);
     auto& ch = g->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  // Hooks run for the components present now, once each, even when a hook destroys a
+  // sibling; a component whose own destruction is under way has had its hooks.
+  std::vector<Ref<Component>> hooked;
   for (auto* g : tree)
-    for (auto& c : g->components_) c->destroying_ = true;
-  for (auto* g : tree)
-    for (size_t i = 0; i < g->components_.size(); ++i) g->components_[i]->Refresh();
-  for (auto* g : tree)
-    for (size_t i = 0; i < g->components_.size(); ++i) {
-      Component* c = g->components_[i].get();
-      if (c->created_ && !c->destroyed()) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
-    }
+    for (auto& c : g->components_)
+      if (!c->destroying_) {
+        c->destroying_ = true;
+        hooked.emplace_back(c.get());
+      }
+  for (auto& r : hooked)
+    if (Component* c = r.Get()) c->Refresh();
+  for (auto& r : hooked)
+    if (Component* c = r.Get(); c && c->created_) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
   if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
   root.transform_.parent_ = nullptr;
   for (auto* g : tree) {
-    for (auto& c : g->components_) {
+    // Stopping routines resumes their awaiters, whose code may touch this list.
+    auto comps = std::move(g->components_);
+    g->components_.clear();
+    for (auto& c : comps) {
       c->StopAllRoutines();
       if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
         components_[c->worldIndex_] = nullptr;
       c->MarkDestroyedByWorld();
       Bury(std::move(c));
     }
-    g->components_.clear();
     g->activeInHierarchy_ = false;
     g->MarkDestroyedByWorld();
     if (Scene* s = g->scene_) {
@@ -216,6 +226,7 @@ void World::DestroyObjectTree(GameObject& root) {
 }
 
 void World::DestroyComponent(Component& c) {
+  if (c.destroying_) return;  // its teardown is under way
   c.destroying_ = true;
   c.Refresh();
   if (c.created_ && !c.destroyed()) CallHook(&c, "OnDestroy", [&c] { c.OnDestroy(); });

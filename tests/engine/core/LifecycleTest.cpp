@@ -128,6 +128,41 @@ TEST_F(LifecycleTest, ObjectDestroyedInsideItsOwnCreationHookIsSafe) {
   EXPECT_EQ(world.FindObject("x"), nullptr);
 }
 
+// Destroys an object of its own tree again from its destruction hook.
+struct Redestroyer : Component {
+  bool parent = false;
+  int* calls = nullptr;
+  void OnDestroy() override {
+    ++*calls;
+    Transform* p = transform().parent();
+    world().DestroyNow(parent && p ? &p->gameObject() : &gameObject());
+  }
+};
+
+TEST_F(LifecycleTest, DestroyingAgainFromADestructionHookRunsEachHookOnce) {
+  for (bool parent : {false, true}) {
+    auto& p = world.CreateObject("p");
+    auto& c = world.CreateObject("c");
+    c.transform().SetParent(&p.transform());
+    Add(p, "p");
+    Add(c, "c");
+    int calls = 0;
+    auto* r = c.AddComponent<Redestroyer>();
+    r->parent = parent;
+    r->calls = &calls;
+    Ref<GameObject> rp(&p), rc(&c);
+    j.clear();
+    world.DestroyNow(&c);
+    world.Step(0.016);
+    EXPECT_EQ(calls, 1) << "parent " << parent;
+    EXPECT_FALSE(rc);
+    EXPECT_EQ(bool(rp), !parent);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "c.destroy"), 1);
+    EXPECT_EQ(std::count(j.begin(), j.end(), "p.destroy"), parent ? 1 : 0);
+    if (rp) world.DestroyNow(rp.Get());
+  }
+}
+
 struct Thrower : Component {
   int updates = 0;
   void OnUpdate() override {
