@@ -21,6 +21,9 @@ void GameObject::SetActive(bool on) {
 
 void GameObject::OnParentChanged() {
   const Transform* p = transform_.parent();
+  // A child belongs to its parent's scene, which frees it along with the parent.
+  if (p && p->gameObject().scene_ && p->gameObject().scene_ != scene_)
+    world_.MoveTree(*this, *p->gameObject().scene_);
   UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy_ : true);
 }
 

@@ -140,16 +140,20 @@ GameObject& World::CreateObject(const std::string& name, Scene* scene) {
 void World::KeepAcrossLoads(GameObject& go) {
   GameObject& root = go.transform().root().gameObject();
   if (root.scene_ == persistent_ || root.destroyed()) return;
-  std::vector<GameObject*> stack{&root};
+  MoveTree(root, *persistent_);
+}
+
+void World::MoveTree(GameObject& top, Scene& to) {
+  std::vector<GameObject*> stack{&top};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
     Scene* from = g->scene_;
-    if (from && from != persistent_) {
+    if (from && from != &to) {
       auto& slot = from->objects_[g->sceneIndex_];
-      g->sceneIndex_ = persistent_->objects_.size();
-      persistent_->objects_.push_back(std::move(slot));
-      g->scene_ = persistent_;
+      g->sceneIndex_ = to.objects_.size();
+      to.objects_.push_back(std::move(slot));
+      g->scene_ = &to;
       needsCompact_ = true;
     }
     for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());

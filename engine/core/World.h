@@ -178,6 +178,8 @@ class World {
   void QueueStart(Component* c) { startQueue_.push_back(c); }
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
   void DestroyObjectTree(GameObject& go);
+  // Hands `top` and its descendants to `to`, which then owns them.
+  void MoveTree(GameObject& top, Scene& to);
   void DestroyComponent(Component& c);
   void RunStarts();
   void RunWaits(bool endOfFrame, bool fixedTick);

@@ -216,6 +216,24 @@ TEST_F(LifecycleTest, KeepAcrossLoadsSurvivesSceneUnload) {
   EXPECT_EQ(keep.scene(), &world.persistentScene());
 }
 
+TEST_F(LifecycleTest, AChildParentedAcrossScenesGoesWithItsParentsScene) {
+  Scene& level = world.CreateScene("Level");
+  auto& keep = world.CreateObject("keep", &level);
+  world.KeepAcrossLoads(keep);
+  auto& stays = world.CreateObject("stays", &level);
+  auto& goes = world.CreateObject("goes", &world.persistentScene());
+  stays.transform().SetParent(&keep.transform());
+  goes.transform().SetParent(&world.CreateObject("root", &level).transform());
+  Ref<GameObject> rs(&stays), rg(&goes);
+  world.UnloadScene(level);
+  world.Step(0.016);
+  EXPECT_EQ(stays.scene(), &world.persistentScene());
+  ASSERT_TRUE(rs);
+  ASSERT_EQ(keep.transform().childCount(), 1u);
+  EXPECT_EQ(keep.transform().child(0), &stays.transform());
+  EXPECT_FALSE(rg) << "unloaded with the parent it was given";
+}
+
 TEST(TransformTest, ParentingKeepsOrResetsWorldPose) {
   World world;
   auto& p = world.CreateObject("p");
