@@ -17,7 +17,7 @@ void BM_Update10kMoveTweens(benchmark::State& state) {
     tweens.DoMove(go.transform(), {float(i), 1, 0}, 2).SetLoops(-1, LoopType::Yoyo);
   }
   world.Step(1.0 / 60);
-  for (auto _ : state) tweens.Update();
+  for (auto _ : state) tweens.EarlyUpdate();
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
 BENCHMARK(BM_Update10kMoveTweens)->Unit(benchmark::kMicrosecond);
@@ -35,7 +35,7 @@ void BM_Update10kValueTweens(benchmark::State& state) {
         .SetLoops(-1, LoopType::Yoyo);
   }
   world.Step(1.0 / 60);
-  for (auto _ : state) tweens.Update();
+  for (auto _ : state) tweens.EarlyUpdate();
   benchmark::DoNotOptimize(values.data());
   state.SetItemsProcessed(state.iterations() * kTweens);
 }

@@ -360,6 +360,7 @@ void World::Step(double dt) {
   for (size_t i = 0, n = components_.size(); i < n; ++i)
     if (Component* c = components_[i]; c && c->live_ && c->started_)
       CallHook(c, "OnUpdate", [c] { c->OnUpdate(); });
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EarlyUpdate();
   RunWaits(false, false);
   RunMainPosts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();

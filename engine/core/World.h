@@ -28,8 +28,9 @@ class WorldSystem {
   World& world() const { return world_; }
   virtual void FixedStep() {}  // after fixed-update hooks: physics and trigger reports
   virtual void SampleInput() {}
-  virtual void Update() {}      // after update hooks and resumed waits
-  virtual void LateUpdate() {}  // after late-update hooks
+  virtual void EarlyUpdate() {}  // after update hooks, before resumed waits (tweens)
+  virtual void Update() {}       // after resumed waits (animators, agents)
+  virtual void LateUpdate() {}   // after late-update hooks
   virtual void Render() {}
   virtual void EndOfFrame() {}
 

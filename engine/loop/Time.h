@@ -10,7 +10,7 @@ struct Time {
   float fixedDeltaTime = 0.02f;
   float maximumDeltaTime = 1.0f / 3.0f;
   float timeScale = 1;
-  double time = 0;  // game time at the start of this frame (fixed time inside fixed steps)
+  double time = 0;  // game time of this frame, also inside fixed steps (which advance fixedTime)
   double unscaledTime = 0;
   double fixedTime = 0;
   double realtimeSinceStartup = 0;

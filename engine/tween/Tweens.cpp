@@ -261,7 +261,7 @@ size_t Tweens::activeCount() const {
       std::count_if(tweens_.begin(), tweens_.end(), [](auto& c) { return c->Active() && !c->nested; }));
 }
 
-void Tweens::Update() {
+void Tweens::EarlyUpdate() {
   const Time& time = world().time();
   const long frame = time.frameCount;
   // Tweens made during this loop (by OnComplete) go to the end and wait for the next frame.

@@ -55,7 +55,9 @@ class Tweens : public WorldSystem {
   // Tweens advanced on their own (sequence children count with their sequence).
   size_t activeCount() const;
 
-  void Update() override;
+  // Tweens move before waiting routines resume, so a routine that waits as long as a
+  // tween it started sees the tween's end value.
+  void EarlyUpdate() override;
 
  private:
   Tween Add(std::shared_ptr<TweenCore> core, Object* target, float duration);

@@ -312,3 +312,26 @@ TEST_F(TransformTween, AwaitingResumesInTheCompletionFrameOrWhenKilled) {
 
 }  // namespace
 }  // namespace haunt
+
+namespace haunt {
+namespace {
+
+// A routine that starts a tween and then waits as long finds the tween finished.
+struct WaitAsLong : Component {
+  glm::vec3 seen{0};
+  Routine Run() {
+    DoMove(transform(), {4, 0, 0}, 0.5f);
+    co_await WaitForSeconds(0.5);
+    seen = transform().position();
+  }
+};
+
+TEST_F(TweenFixture, TweenEndsBeforeAWaitOfTheSameLengthResumes) {
+  auto* w = obj.AddComponent<WaitAsLong>();
+  w->StartRoutine(w->Run());
+  Frames(6);
+  ExpectNear(w->seen, {4, 0, 0});
+}
+
+}  // namespace
+}  // namespace haunt
