@@ -875,8 +875,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   struct SweepCB : btCollisionWorld::ClosestConvexResultCallback {
     SweepCB(const btVector3& a, const btVector3& b, const Filter& f)
-        : ClosestConvexResultCallback(a, b), filter(f) {}
+        : ClosestConvexResultCallback(a, b), filter(f), dir((b - a).normalized()) {}
     Filter filter;
+    btVector3 dir;
     bool needsCollision(btBroadphaseProxy* p) const override {
       return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
     }
@@ -884,8 +885,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       auto* c = Resolve(r.m_hitCollisionObject, child);
       if (!c || !filter.Accept(*c)) return m_closestHitFraction;
+      // A surface the shape already touches and moves along or away from (a floor under a
+      // horizontal move) does not block; it would pin the shape in place.
+      btVector3 n = normalInWorld
+                        ? r.m_hitNormalLocal
+                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (n.dot(dir) > -kGrazing) return m_closestHitFraction;
       return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
+    static constexpr float kGrazing = 0.01f;
   };
 
   struct Mover {

@@ -106,6 +106,22 @@ TEST_F(ControllerTest, StartingInsideAWallPushesItOut) {
   MoveAgainst(wall, {0.05f, 0, 0}, 5);
 }
 
+// A floating controller whose capsule rests on (or just inside) the floor still moves freely along it.
+TEST_F(ControllerTest, TouchingTheFloorDoesNotPinAHorizontalMove) {
+  Box("floor", {0, -0.5f, 0}, {40, 1, 40}, Layer("Default"));
+  for (float y : {1.f, 0.99f, 1.02f}) {
+    cc->transform().SetPosition({0, y, 0});
+    physics.SyncTransforms();
+    for (int i = 0; i < 10; ++i) {
+      cc->Move({0.1f, 0, 0.05f});
+      Steps(1);
+    }
+    EXPECT_NEAR(Pos().x, 1.f, 1e-3f) << "resting at " << y;
+    EXPECT_NEAR(Pos().z, 0.5f, 1e-3f) << "resting at " << y;
+    EXPECT_NEAR(Pos().y, std::max(y, 1.f), 1e-3f) << "resting at " << y;
+  }
+}
+
 TEST_F(ControllerTest, VelocityIsTheActualMotionOverTheFrameTime) {
   cc->Move({0.1f, 0, 0});
   EXPECT_NEAR(cc->velocity().x, 0.1f / world.time().deltaTime, 1e-3f);
