@@ -23,7 +23,8 @@ struct Captured {
 };
 
 std::filesystem::path DataFile() {
-  return std::filesystem::path(std::getenv("HAUNT_DATA")) / "Settings/Physics.json";
+  const char* data = std::getenv("HAUNT_DATA");
+  return std::filesystem::path(data ? data : HAUNT_SOURCE_DIR "/data") / "Settings/Physics.json";
 }
 
 TEST(PhysicsSettings, ShippedFileNamesTheGameLayersAndKeepsZonesForTheGhostOnly) {
@@ -39,11 +40,14 @@ TEST(PhysicsSettings, ShippedFileNamesTheGameLayersAndKeepsZonesForTheGhostOnly)
     EXPECT_GE(s.NameToLayer(name), 7) << name;
     EXPECT_LE(s.NameToLayer(name), 15) << name;
   }
-  int trigger = s.NameToLayer("Trigger");
-  for (int l = 0; l < PhysicsSettings::kLayerCount; ++l) {
-    if (s.LayerToName(l).empty()) continue;
-    EXPECT_EQ(s.IgnoresLayers(trigger, l), l != s.NameToLayer("Ghost")) << s.LayerToName(l);
-    EXPECT_EQ(s.IgnoresLayers(trigger, l), s.IgnoresLayers(l, trigger));
+  // Zones, shove triggers and the trap's catching zone hear the ghost and nothing else.
+  for (const char* zone : {"Trigger", "Trap"}) {
+    int trigger = s.NameToLayer(zone);
+    for (int l = 0; l < PhysicsSettings::kLayerCount; ++l) {
+      if (s.LayerToName(l).empty()) continue;
+      EXPECT_EQ(s.IgnoresLayers(trigger, l), l != s.NameToLayer("Ghost")) << zone << " " << s.LayerToName(l);
+      EXPECT_EQ(s.IgnoresLayers(trigger, l), s.IgnoresLayers(l, trigger));
+    }
   }
   EXPECT_FALSE(s.IgnoresLayers(s.NameToLayer("Ghost"), s.NameToLayer("Wall")));
   EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
