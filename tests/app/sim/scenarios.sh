@@ -27,6 +27,12 @@ order=$(grep '"type":"scene"' "$tmp/a.jsonl" | grep -o '"op":"[a-z]*","name":"[A
 check "cold start loads Loading, Initialization, then activates Game" \
   bash -c "[[ '$order' == *'\"name\":\"Loading\"'*'\"op\":\"load\",\"name\":\"Initialization\"'*'\"op\":\"activate\",\"name\":\"Game\"'* ]]"
 
+# A gameplay scene opened directly forwards itself through start-up and comes back.
+"$sim" --data "$data" --scene Game --seconds 2 --trace "$tmp/f.jsonl" >/dev/null 2>&1
+fwd=$(grep '"type":"scene"' "$tmp/f.jsonl" | grep -o '"op":"[a-z]*","name":"[A-Za-z]*"' | tr '\n' ' ')
+check "a directly opened Game forwards to Initialization and returns" \
+  bash -c "[[ '$fwd' == *'\"op\":\"activate\",\"name\":\"Initialization\"'*'\"op\":\"load\",\"name\":\"Game\"'*'\"op\":\"activate\",\"name\":\"Game\"'* ]]"
+
 # With plinth messages on, every system reports its initialization, in the fixed order.
 cp -r "$data" "$tmp/msgs"
 sed -i 's/"enablePlinthMessages": false/"enablePlinthMessages": true/' "$tmp/msgs/Settings/DebugSettings.json"
