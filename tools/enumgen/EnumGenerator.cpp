@@ -30,9 +30,9 @@ constexpr EnumGenerator::Source kSources[] = {
 };
 
 // The progress system raises these two by fixed numbers, whatever the events list says.
-const std::vector<MemberSpec>& BuiltInMembers(std::string_view enumName) {
-  static const std::vector<MemberSpec> events = {{"ProgressLevelChanged", 1}, {"XPChanged", 2}};
-  static const std::vector<MemberSpec> none;
+const std::vector<MemberDef>& BuiltInMembers(std::string_view enumName) {
+  static const std::vector<MemberDef> events = {{"ProgressLevelChanged", 1}, {"XPChanged", 2}};
+  static const std::vector<MemberDef> none;
   return enumName == "GlobalEventType" ? events : none;
 }
 
@@ -88,23 +88,23 @@ const Json* EnumGenerator::LoadFile(const std::string& file) {
   return &slot;
 }
 
-EnumSpec EnumGenerator::CollectOne(const Source& source) {
-  EnumSpec spec{source.enumName, {{"None", 0}}};
-  for (const MemberSpec& builtIn : BuiltInMembers(source.enumName)) spec.members.push_back(builtIn);
+EnumDef EnumGenerator::CollectOne(const Source& source) {
+  EnumDef def{source.enumName, {{"None", 0}}};
+  for (const MemberDef& builtIn : BuiltInMembers(source.enumName)) def.members.push_back(builtIn);
 
   const Json* root = LoadFile(source.file);
-  if (!root || !root->contains(source.list)) return spec;
+  if (!root || !root->contains(source.list)) return def;
 
   const std::string file = (settingsDir_ / source.file).string();
   const Json& list = root->at(source.list);
   if (!list.is_array()) {
     errors_.push_back(file + ": " + source.list + ": not a list");
-    return spec;
+    return def;
   }
 
   std::map<std::string, size_t> seenAt;    // list index of each name
   std::map<int32_t, std::string> byValue;  // member name of each value
-  for (const MemberSpec& m : spec.members) byValue[m.value] = m.name;
+  for (const MemberDef& m : def.members) byValue[m.value] = m.name;
 
   for (size_t i = 0; i < list.size(); ++i) {
     const Json& element = list[i];
@@ -140,7 +140,7 @@ EnumSpec EnumGenerator::CollectOne(const Source& source) {
     }
 
     bool builtIn = false;
-    for (const MemberSpec& m : BuiltInMembers(source.enumName)) builtIn = builtIn || m.name == name;
+    for (const MemberDef& m : BuiltInMembers(source.enumName)) builtIn = builtIn || m.name == name;
     if (builtIn) continue;
 
     const int32_t value = NameHash(name);
@@ -149,18 +149,18 @@ EnumSpec EnumGenerator::CollectOne(const Source& source) {
       fail(shown, "its hash " + std::to_string(value) + " equals that of " + holder->second);
       continue;
     }
-    spec.members.push_back({name, value});
+    def.members.push_back({name, value});
   }
-  return spec;
+  return def;
 }
 
-std::vector<EnumSpec> EnumGenerator::Collect() {
-  std::vector<EnumSpec> enums;
+std::vector<EnumDef> EnumGenerator::Collect() {
+  std::vector<EnumDef> enums;
   for (const Source& source : kSources) enums.push_back(CollectOne(source));
   return enums;
 }
 
-std::string EnumGenerator::RenderHeader(const std::vector<EnumSpec>& enums) {
+std::string EnumGenerator::RenderHeader(const std::vector<EnumDef>& enums) {
   std::ostringstream out;
   out << "// Written by haunt-enumgen from data/Settings at build time; edit the settings lists instead.\n"
          "#pragma once\n\n"
@@ -178,13 +178,13 @@ std::string EnumGenerator::RenderHeader(const std::vector<EnumSpec>& enums) {
          "template <typename E>\n"
          "constexpr std::span<const EnumMember<E>> EnumMembers();\n";
 
-  for (const EnumSpec& e : enums) {
+  for (const EnumDef& e : enums) {
     out << "\nenum class " << e.name << " : int32_t {\n";
-    for (const MemberSpec& m : e.members) out << "  " << m.name << " = " << m.value << ",\n";
+    for (const MemberDef& m : e.members) out << "  " << m.name << " = " << m.value << ",\n";
     out << "};\n\n";
 
     out << "inline constexpr EnumMember<" << e.name << "> k" << e.name << "Members[] = {\n";
-    for (const MemberSpec& m : e.members)
+    for (const MemberDef& m : e.members)
       out << "    {\"" << m.name << "\", " << e.name << "::" << m.name << "},\n";
     out << "};\n\n";
 
@@ -196,7 +196,7 @@ std::string EnumGenerator::RenderHeader(const std::vector<EnumSpec>& enums) {
     out << "// The member's name, or an empty string for a number that is no member.\n"
         << "constexpr const char* ToString(" << e.name << " value) {\n"
         << "  switch (value) {\n";
-    for (const MemberSpec& m : e.members)
+    for (const MemberDef& m : e.members)
       out << "    case " << e.name << "::" << m.name << ":\n      return \"" << m.name << "\";\n";
     out << "  }\n"
         << "  return \"\";\n"

@@ -10,14 +10,14 @@
 
 namespace haunt::enumgen {
 
-struct MemberSpec {
+struct MemberDef {
   std::string name;
   int32_t value = 0;
 };
 
-struct EnumSpec {
+struct EnumDef {
   std::string name;
-  std::vector<MemberSpec> members;
+  std::vector<MemberDef> members;
 };
 
 // Builds the generated enumerations from the named lists of the settings assets. Every problem found is
@@ -27,16 +27,16 @@ class EnumGenerator {
   explicit EnumGenerator(std::filesystem::path settingsDir);
   ~EnumGenerator();
 
-  std::vector<EnumSpec> Collect();
+  std::vector<EnumDef> Collect();
   const std::vector<std::string>& Errors() const { return errors_; }
 
-  static std::string RenderHeader(const std::vector<EnumSpec>& enums);
+  static std::string RenderHeader(const std::vector<EnumDef>& enums);
 
   // Where one enumeration's member names come from.
   struct Source;
 
  private:
-  EnumSpec CollectOne(const Source& source);
+  EnumDef CollectOne(const Source& source);
   const nlohmann::json* LoadFile(const std::string& file);
 
   std::filesystem::path settingsDir_;
