@@ -8,12 +8,7 @@
 namespace haunt {
 
 ColliderShape CharacterController::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Capsule;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  return s;
+  return ColliderShape::Capsule(center, radius, height);
 }
 
 uint32_t CharacterController::Move(const glm::vec3& motion) {

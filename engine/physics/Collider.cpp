@@ -32,35 +32,16 @@ void Collider::OnDisable() {
 }
 
 ColliderShape SphereCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Sphere;
-  s.center = center;
-  s.radius = radius;
-  return s;
+  return ColliderShape::Sphere(center, radius);
 }
-
 ColliderShape BoxCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Box;
-  s.center = center;
-  s.size = size;
-  return s;
+  return ColliderShape::Box(center, size);
 }
-
 ColliderShape CapsuleCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::Capsule;
-  s.center = center;
-  s.radius = radius;
-  s.height = height;
-  return s;
+  return ColliderShape::Capsule(center, radius, height);
 }
-
 ColliderShape ConvexMeshCollider::shape() const {
-  ColliderShape s;
-  s.kind = ColliderShape::Kind::ConvexMesh;
-  s.points = &points;
-  return s;
+  return ColliderShape::ConvexMesh(points);
 }
 
 HAUNT_REGISTER(Collider) {

@@ -22,6 +22,19 @@ struct ColliderShape {
   float height = 2.f;                              // capsule, end to end, along y
   const std::vector<glm::vec3>* points = nullptr;  // convex mesh
   bool operator==(const ColliderShape& o) const;
+
+  static ColliderShape Sphere(glm::vec3 center, float radius) {
+    return {Kind::Sphere, center, glm::vec3(1.f), radius};
+  }
+  static ColliderShape Box(glm::vec3 center, glm::vec3 size) { return {Kind::Box, center, size}; }
+  static ColliderShape Capsule(glm::vec3 center, float radius, float height) {
+    return {Kind::Capsule, center, glm::vec3(1.f), radius, height};
+  }
+  static ColliderShape ConvexMesh(const std::vector<glm::vec3>& points) {
+    ColliderShape s{Kind::ConvexMesh};
+    s.points = &points;
+    return s;
+  }
 };
 
 // Base of every collider. A solid collider on an object that has a Rigidbody (on
