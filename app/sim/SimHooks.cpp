@@ -33,11 +33,4 @@ bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::str
   return true;
 }
 
-bool BootScene(World& world, const std::string& scene, std::string& error) {
-  if (world.GetSystem<SceneManager>().LoadScene(scene, LoadSceneMode::Single)) return true;
-  error = "scene \"" + scene + "\" cannot be loaded from " + world.options().dataRoot + "/scenes/" + scene +
-          ".json";
-  return false;
-}
-
 }  // namespace haunt

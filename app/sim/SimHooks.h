@@ -11,7 +11,5 @@ class World;
 // Connects the game's observable events (scene loads, global events, the input
 // script) to the trace and the world. False with `error` when the data is unusable.
 bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::string& error);
-// Loads the first scene; false with `error` when it cannot be loaded.
-bool BootScene(World& world, const std::string& scene, std::string& error);
 
 }  // namespace haunt

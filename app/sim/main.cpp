@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 
+#include "app/common/Boot.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Trace.h"
@@ -12,27 +13,6 @@
 #include "engine/storage/Prefs.h"
 
 using namespace haunt;
-
-namespace {
-
-// The first scene the data names: data/Settings/BuildSettings.json, "scenes"[0].
-bool FirstScene(const std::string& dataRoot, std::string& name, std::string& error) {
-  std::ifstream in(dataRoot + "/Settings/BuildSettings.json");
-  if (!in) {
-    error = dataRoot + "/Settings/BuildSettings.json: cannot be read";
-    return false;
-  }
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty() ||
-      !j["scenes"][0].is_string()) {
-    error = dataRoot + "/Settings/BuildSettings.json: needs a non-empty \"scenes\" list of names";
-    return false;
-  }
-  name = j["scenes"][0].get<std::string>();
-  return true;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::string error;

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace haunt {
+
+class World;
+
+// The first scene the data names: <dataRoot>/Settings/BuildSettings.json, "scenes"[0].
+// False with `error` when the file is missing or names no scene.
+bool FirstScene(const std::string& dataRoot, std::string& name, std::string& error);
+// Loads the scene as the only one; false with `error` when it cannot be loaded.
+bool BootScene(World& world, const std::string& scene, std::string& error);
+
+}  // namespace haunt

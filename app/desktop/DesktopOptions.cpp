@@ -1,0 +1,75 @@
+#include "app/desktop/DesktopOptions.h"
+
+#include <charconv>
+#include <cstdio>
+
+namespace haunt {
+
+namespace {
+template <class T>
+bool Number(const std::string& s, T& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+}  // namespace
+
+std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
+  DesktopOptions o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string::npos || !Number(v.substr(0, x), o.width) || !Number(v.substr(x + 1), o.height) ||
+          o.width <= 0 || o.height <= 0) {
+        error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--data") {
+      if (!value(o.dataRoot)) return std::nullopt;
+    } else if (a == "--prefs") {
+      if (!value(o.prefs)) return std::nullopt;
+    } else if (a == "--scene") {
+      if (!value(o.scene)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, o.frames) || o.frames <= 0) {
+        error = "--frames wants a positive whole number, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      if (!value(v)) return std::nullopt;
+      if (!Number(v, o.seed)) {
+        error = "--seed wants a whole number, got \"" + v + "\"";
+        return std::nullopt;
+      }
+    } else {
+      error = "unknown option " + a;
+      return std::nullopt;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+  if (o.screenshot.empty() && o.frames) {
+    error = "--frames goes with --screenshot";
+    return std::nullopt;
+  }
+  return o;
+}
+
+const char* DesktopUsage() {
+  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N]\n"
+         "             [--screenshot PATH.png [--frames N]]\n";
+}
+
+}  // namespace haunt

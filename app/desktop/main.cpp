@@ -1,0 +1,83 @@
+// haunt: the game in a window. The same world loop as haunt-sim, with real frame
+// time, the mouse or fingers as touches, GL drawing and sound.
+#include <algorithm>
+#include <iostream>
+
+#include "app/common/Boot.h"
+#include "app/desktop/DesktopOptions.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/gl/GlRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/sdl/SdlAudioOutput.h"
+#include "engine/sdl/SdlWindow.h"
+#include "engine/storage/PrefStore.h"
+
+using namespace haunt;
+
+int main(int argc, char** argv) {
+  std::string error;
+  auto parsed = ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+  if (!parsed) {
+    std::cerr << "haunt: " << error << "\n" << DesktopUsage();
+    return 2;
+  }
+  const DesktopOptions opt = *parsed;
+
+  std::string scene = opt.scene;
+  if (scene.empty() && !FirstScene(opt.dataRoot, scene, error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 3;
+  }
+
+  // The window first: its size is the touch screen the world's UI lays out on.
+  auto window = SdlWindow::Open("Haunt", opt.width, opt.height, error);
+  if (!window) {
+    std::cerr << "haunt: " << error << "\n";
+    return 4;
+  }
+
+  WorldOptions wo;
+  wo.seed = opt.seed;
+  wo.dataRoot = opt.dataRoot;
+  wo.prefsPath = opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs;
+  wo.headless = false;
+  World world(wo);
+  world.log().AddSink(Logger::StderrSink());
+  world.GetSystem<Input>().SetScreenSize(float(window->drawableWidth()), float(window->drawableHeight()));
+  world.GetSystem<Audio>().SetBackend(SdlAudioOutput::Open(world.log()));
+
+  GlRenderer renderer(world.log());
+  if (!renderer.Init(error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 4;
+  }
+  if (!BootScene(world, scene, error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 3;
+  }
+
+  // A long stall (a debugger, a dragged window) moves the game on by at most this much.
+  constexpr double kMaxFrameTime = 0.1;
+  // Screenshots step a fixed frame time, so the same frame count shows the same picture.
+  constexpr double kScreenshotFrameTime = 1.0 / 60.0;
+  double last = SdlWindow::Now();
+  long drawn = 0;
+  while (window->PumpEvents(world.GetSystem<Input>())) {
+    double now = SdlWindow::Now();
+    double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
+    last = now;
+    world.Step(dt);
+    const int w = window->drawableWidth(), h = window->drawableHeight();
+    renderer.Draw(world, w, h);
+    if (!opt.screenshot.empty() && ++drawn >= opt.frames) {
+      if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
+        std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
+        return 5;
+      }
+      return 0;
+    }
+    window->SwapBuffers();
+  }
+  return 0;
+}

@@ -1,0 +1,538 @@
+#include "engine/gl/GlRenderer.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <map>
+#include <tuple>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/gl/FontAtlas.h"
+#include "engine/gl/MeshBuilder.h"
+#include "engine/log/Logger.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DissolveEffect.h"
+#include "engine/render/Light.h"
+#include "engine/render/LightningBolt.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiImage.h"
+#include "engine/ui/UiText.h"
+
+namespace haunt {
+
+namespace {
+
+constexpr int kMaxPointLights = 8;
+constexpr float kFontBakeSize = 48.f;
+
+const char* kLitVs = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  gl_Position = uViewProj * w;
+})";
+
+const char* kLitFs = R"(#version 300 es
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uAmbient;
+uniform vec3 uDirDir;
+uniform vec3 uDirColor;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[8];
+uniform vec3 uPointColor[8];
+uniform float uMaskOffset;
+uniform int uUnlit;
+uniform vec3 uEye;
+out vec4 oColor;
+float hash(vec3 p) {
+  p = fract(p * 0.3183099 + 0.1) * 17.0;
+  return fract(p.x * p.y * p.z * (p.x + p.y + p.z));
+}
+float noise(vec3 x) {
+  vec3 i = floor(x);
+  vec3 f = fract(x);
+  f = f * f * (3.0 - 2.0 * f);
+  return mix(mix(mix(hash(i), hash(i + vec3(1, 0, 0)), f.x), mix(hash(i + vec3(0, 1, 0)), hash(i + vec3(1, 1, 0)), f.x), f.y),
+             mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
+}
+void main() {
+  // The dissolve: a higher offset cuts away more of the surface.
+  if (uMaskOffset > 0.0 && noise(vWorld * 4.0) < uMaskOffset) discard;
+  if (uUnlit == 1) { oColor = uColor; return; }
+  vec3 n = normalize(vNormal);
+  // Lit from the side the camera sees, whatever the winding (planes show both faces).
+  if (dot(n, uEye - vWorld) < 0.0) n = -n;
+  vec3 light = uAmbient + uDirColor * max(dot(n, -uDirDir), 0.0);
+  for (int i = 0; i < 8; ++i) {
+    if (i >= uPointCount) break;
+    vec3 d = uPointPosRange[i].xyz - vWorld;
+    float dist = length(d);
+    float att = clamp(1.0 - dist / max(uPointPosRange[i].w, 1e-3), 0.0, 1.0);
+    light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
+  }
+  oColor = vec4(uColor.rgb * light, uColor.a);
+})";
+
+const char* kUiVs = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+})";
+
+const char* kUiFs = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); })";
+
+GLuint Compile(GLenum kind, const char* src, std::string& error) {
+  GLuint s = glCreateShader(kind);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string& error) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+  GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
+  if (!f) {
+    if (v) glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[1024] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader link: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+using MeshKey = std::tuple<int, float, float, float, size_t>;
+
+MeshKey KeyOf(const Mesh& m) {
+  size_t h = m.points.size();
+  for (const auto& p : m.points)
+    for (int k = 0; k < 3; ++k) h = h * 31 + std::hash<float>()(p[k]);
+  return {int(m.shape), m.size.x, m.size.y, m.size.z, h};
+}
+
+glm::mat4 WorldMatrix(const Transform& t) {
+  return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
+         glm::scale(glm::mat4(1), t.lossyScale());
+}
+
+}  // namespace
+
+struct GlRenderer::Impl {
+  Logger& log;
+  GLuint lit = 0, ui = 0, fontTex = 0;
+  GLuint uiVao = 0, uiVbo = 0, lineVao = 0, lineVbo = 0;
+  FontAtlas font;
+  std::map<MeshKey, GpuMesh> meshes;
+  std::vector<float> quads;  // UI: x, y, u, v, r, g, b, a per vertex
+
+  explicit Impl(Logger& l) : log(l) {}
+  ~Impl() {
+    for (auto& [k, m] : meshes) {
+      glDeleteVertexArrays(1, &m.vao);
+      glDeleteBuffers(1, &m.vbo);
+      glDeleteBuffers(1, &m.ibo);
+    }
+    GLuint bufs[] = {uiVbo, lineVbo};
+    glDeleteBuffers(2, bufs);
+    GLuint vaos[] = {uiVao, lineVao};
+    glDeleteVertexArrays(2, vaos);
+    if (fontTex) glDeleteTextures(1, &fontTex);
+    if (lit) glDeleteProgram(lit);
+    if (ui) glDeleteProgram(ui);
+  }
+
+  GLint U(GLuint p, const char* name) const { return glGetUniformLocation(p, name); }
+
+  const GpuMesh& MeshFor(const Mesh& mesh) {
+    auto key = KeyOf(mesh);
+    auto it = meshes.find(key);
+    if (it != meshes.end()) return it->second;
+    MeshData d = MeshBuilder::Build(mesh);
+    GpuMesh g;
+    g.count = GLsizei(d.indices.size());
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    return meshes.emplace(key, g).first->second;
+  }
+
+  void SetLights(World& world) {
+    glm::vec3 dirDir = glm::normalize(glm::vec3(-0.3f, -1.f, 0.4f)), dirColor(0.f);
+    bool haveDir = false;
+    std::vector<glm::vec4> posRange;
+    std::vector<glm::vec3> colors;
+    auto lights = world.FindObjectsOfType<Light>();
+    for (Light* l : lights) {
+      if (!l->isActiveAndEnabled()) continue;
+      glm::vec3 c = l->color * l->intensity();
+      if (l->type == LightType::Directional) {
+        if (haveDir) continue;
+        haveDir = true;
+        dirDir = l->transform().forward();
+        dirColor = c;
+      } else if (int(posRange.size()) < kMaxPointLights) {
+        posRange.emplace_back(l->transform().position(), l->range);
+        colors.push_back(c);
+      }
+    }
+    // A scene without any light is still readable.
+    if (lights.empty()) dirColor = glm::vec3(0.8f);
+    glUniform3fv(U(lit, "uAmbient"), 1, glm::value_ptr(glm::vec3(0.25f)));
+    glUniform3fv(U(lit, "uDirDir"), 1, glm::value_ptr(dirDir));
+    glUniform3fv(U(lit, "uDirColor"), 1, glm::value_ptr(dirColor));
+    glUniform1i(U(lit, "uPointCount"), GLint(posRange.size()));
+    if (!posRange.empty()) {
+      glUniform4fv(U(lit, "uPointPosRange"), GLsizei(posRange.size()), glm::value_ptr(posRange[0]));
+      glUniform3fv(U(lit, "uPointColor"), GLsizei(colors.size()), glm::value_ptr(colors[0]));
+    }
+  }
+
+  void DrawScene(World& world, Camera& cam, int width, int height) {
+    const Transform& ct = cam.transform();
+    glm::vec3 eye = ct.position();
+    // The world is left-handed (+z forward, +x right); GL looks down -z with +x right.
+    const glm::vec3 r = ct.right(), u = ct.up(), f = ct.forward();
+    glm::mat4 view(1);
+    for (int c = 0; c < 3; ++c) {
+      view[c][0] = r[c];
+      view[c][1] = u[c];
+      view[c][2] = -f[c];
+    }
+    view[3] = glm::vec4(-glm::dot(r, eye), -glm::dot(u, eye), glm::dot(f, eye), 1);
+    glm::mat4 proj =
+        glm::perspective(glm::radians(cam.fieldOfView), float(width) / float(std::max(height, 1)),
+                         cam.nearClipPlane, cam.farClipPlane);
+    glm::mat4 viewProj = proj * view;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);  // primitives are seen from both sides (planes, open bolts)
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(lit);
+    glUniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(U(lit, "uUnlit"), 0);
+    glUniform3fv(U(lit, "uEye"), 1, glm::value_ptr(eye));
+    SetLights(world);
+
+    // Opaque first, then see-through ones so they blend over what is behind them.
+    std::vector<MeshRenderer*> renderers, clear;
+    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
+      if (r->isActiveAndEnabled() && r->gameObject().GetComponent<MeshFilter>())
+        (r->materials.empty() || r->materials[0].color.a >= 1.f ? renderers : clear).push_back(r);
+    renderers.insert(renderers.end(), clear.begin(), clear.end());
+    for (MeshRenderer* r : renderers) {
+      const Mesh& mesh = r->gameObject().GetComponent<MeshFilter>()->mesh;
+      const GpuMesh& g = MeshFor(mesh);
+      if (!g.count) continue;
+      Material m = r->materials.empty() ? Material{} : r->materials[0];
+      glm::mat4 model = WorldMatrix(r->transform());
+      glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
+      glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
+      glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(m.color));
+      glUniform1f(U(lit, "uMaskOffset"), m.GetFloat(DissolveEffect::kMaskOffset));
+      glBindVertexArray(g.vao);
+      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    }
+    DrawBolts(world, eye);
+    glBindVertexArray(0);
+  }
+
+  // Each piece of a bolt is a strip `width` wide, turned to face the camera.
+  void DrawBolts(World& world, glm::vec3 eye) {
+    glUniform1i(U(lit, "uUnlit"), 1);
+    glUniform1f(U(lit, "uMaskOffset"), 0.f);
+    glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
+    glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
+    glBindVertexArray(lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
+    for (LightningBolt* b : world.FindObjectsOfType<LightningBolt>()) {
+      const auto& pts = b->points();
+      if (!b->visible() || pts.size() < 2) continue;
+      std::vector<float> v;
+      for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        glm::vec3 a = pts[i], c = pts[i + 1];
+        glm::vec3 side = glm::cross(c - a, eye - a);
+        float len = glm::length(side);
+        if (len < 1e-6f) continue;
+        side *= b->width * 0.5f / len;
+        for (glm::vec3 p : {a - side, a + side, c + side, a - side, c + side, c - side})
+          v.insert(v.end(), {p.x, p.y, p.z, 0.f, 0.f, 0.f});
+      }
+      if (v.empty()) continue;
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
+      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(b->color));
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 6));
+    }
+  }
+
+  void Quad(glm::vec2 lo, glm::vec2 hi, glm::vec2 uvLo, glm::vec2 uvHi, glm::vec4 c) {
+    // uvLo belongs to the bottom-left corner, uvHi to the top-right.
+    const float v[4][4] = {{lo.x, lo.y, uvLo.x, uvLo.y},
+                           {hi.x, lo.y, uvHi.x, uvLo.y},
+                           {hi.x, hi.y, uvHi.x, uvHi.y},
+                           {lo.x, hi.y, uvLo.x, uvHi.y}};
+    for (int i : {0, 1, 2, 0, 2, 3})
+      quads.insert(quads.end(), {v[i][0], v[i][1], v[i][2], v[i][3], c.r, c.g, c.b, c.a});
+  }
+
+  void Label(const UiText& t, const UiRect& r, float canvasScale) {
+    if (t.text.empty() || !font.glyphCount()) return;
+    const float s = float(t.fontSize) * canvasScale / font.pixelHeight();
+    const float maxWidth = r.size().x;
+    // Lines: the text's own breaks, then greedy wrapping at spaces to the rect's width.
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= t.text.size()) {
+      size_t nl = t.text.find('\n', start);
+      std::string para = t.text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
+      std::string line;
+      size_t pos = 0;
+      while (pos <= para.size()) {
+        size_t sp = para.find(' ', pos);
+        std::string word = para.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+        std::string tryLine = line.empty() ? word : line + " " + word;
+        if (!line.empty() && font.Measure(tryLine) * s > maxWidth) {
+          lines.push_back(line);
+          line = word;
+        } else {
+          line = tryLine;
+        }
+        if (sp == std::string::npos) break;
+        pos = sp + 1;
+      }
+      lines.push_back(line);
+      if (nl == std::string::npos) break;
+      start = nl + 1;
+    }
+    const float lineH = font.lineHeight() * s;
+    const float total = lineH * float(lines.size());
+    int a = int(t.alignment);
+    int col = a % 3, row = a / 3;  // UpperLeft..LowerRight
+    float top = row == 0 ? r.max.y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
+    glm::vec4 c = t.color;
+    c.a = t.effectiveAlpha();
+    for (size_t i = 0; i < lines.size(); ++i) {
+      float w = font.Measure(lines[i]) * s;
+      float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w * 0.5f : r.max.x - w;
+      float baseline = top - font.ascent() * s - float(i) * lineH;
+      for (uint32_t cp : FontAtlas::DecodeUtf8(lines[i])) {
+        const FontAtlas::Glyph* g = font.Find(cp);
+        if (!g) g = font.Find('?');
+        if (!g) continue;
+        if (g->max.x > g->min.x)
+          Quad({x + g->min.x * s, baseline - g->max.y * s}, {x + g->max.x * s, baseline - g->min.y * s},
+               {g->uv0.x, g->uv1.y}, {g->uv1.x, g->uv0.y}, c);
+        x += g->advance * s;
+      }
+    }
+  }
+
+  void WalkUi(GameObject& go, float canvasScale) {
+    if (!go.activeInHierarchy()) return;
+    if (auto* rt = go.GetComponent<RectTransform>()) {
+      UiRect r = rt->screenRect();
+      for (UiGraphic* g : go.GetComponents<UiGraphic>()) {
+        if (!g->isActiveAndEnabled()) continue;
+        if (auto* img = dynamic_cast<UiImage*>(g)) {
+          // Sprites are not loaded: an image shows its colour.
+          glm::vec4 c = img->color;
+          c.a = img->effectiveAlpha();
+          UiRect shown = r;
+          if (img->type == UiImageType::Filled) shown.max.x = r.min.x + r.size().x * img->fillAmount;
+          if (shown.max.x > shown.min.x && shown.max.y > shown.min.y && c.a > 0)
+            Quad(shown.min, shown.max, font.whiteUv(), font.whiteUv(), c);
+        } else if (auto* text = dynamic_cast<UiText*>(g)) {
+          Label(*text, r, canvasScale);
+        }
+      }
+    }
+    for (Transform* t : go.transform().children()) WalkUi(t->gameObject(), canvasScale);
+  }
+
+  void DrawUi(World& world, int width, int height) {
+    quads.clear();
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+      if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* c : roots) WalkUi(c->gameObject(), c->scaleFactor());
+    if (quads.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(ui);
+    glUniform2f(U(ui, "uScreen"), float(width), float(height));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fontTex);
+    glUniform1i(U(ui, "uTex"), 0);
+    glBindVertexArray(uiVao);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(quads.size() * sizeof(float)), quads.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(quads.size() / 8));
+    glBindVertexArray(0);
+  }
+};
+
+GlRenderer::GlRenderer(Logger& log) : impl_(std::make_unique<Impl>(log)) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(std::string& error) {
+  Impl& m = *impl_;
+  m.lit = Link(kLitVs, kLitFs, error);
+  if (!m.lit) return false;
+  m.ui = Link(kUiVs, kUiFs, error);
+  if (!m.ui) return false;
+  std::string fontError;
+  if (!m.font.Bake(FontAtlas::kDefaultFont, kFontBakeSize, fontError))
+    m.log.Error(fontError + "; labels are not drawn");
+  glGenTextures(1, &m.fontTex);
+  glBindTexture(GL_TEXTURE_2D, m.fontTex);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (m.font.width() > 0) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, m.font.width(), m.font.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 m.font.pixels().data());
+  } else {
+    const uint8_t white = 255;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+  }
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+
+  glGenVertexArrays(1, &m.uiVao);
+  glGenBuffers(1, &m.uiVbo);
+  glBindVertexArray(m.uiVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
+  const GLsizei stride = 8 * sizeof(float);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, nullptr);
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(2 * sizeof(float)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(4 * sizeof(float)));
+
+  glGenVertexArrays(1, &m.lineVao);
+  glGenBuffers(1, &m.lineVbo);
+  glBindVertexArray(m.lineVao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  glDisableVertexAttribArray(1);
+  glVertexAttrib3f(1, 0.f, 1.f, 0.f);
+  glBindVertexArray(0);
+  return true;
+}
+
+void GlRenderer::Draw(World& world, int width, int height) {
+  glViewport(0, 0, width, height);
+  Camera* cam = Camera::Main(world);
+  glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
+  glClearColor(clear.r, clear.g, clear.b, clear.a);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (cam) impl_->DrawScene(world, *cam, width, height);
+  impl_->DrawUi(world, width, height);
+}
+
+std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
+  std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // The window is opaque whatever the blending left in the alpha channel.
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  // GL reads bottom row first; images are stored top row first.
+  std::vector<uint8_t> row(size_t(width) * 4);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = px.data() + size_t(y) * row.size();
+    uint8_t* b = px.data() + size_t(height - 1 - y) * row.size();
+    std::memcpy(row.data(), a, row.size());
+    std::memcpy(a, b, row.size());
+    std::memcpy(b, row.data(), row.size());
+  }
+  return px;
+}
+
+bool GlRenderer::WritePng(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba) {
+  return stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4) != 0;
+}
+
+}  // namespace haunt
