@@ -1,0 +1,60 @@
+#include "engine/gl/MeshBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/glm.hpp>
+
+namespace haunt {
+namespace {
+
+constexpr int S = MeshBuilder::kSegments, R = MeshBuilder::kRings;
+
+TEST(MeshBuilder, CountsAndExtentsPerShape) {
+  struct Case {
+    MeshShape shape;
+    glm::vec3 size;
+    size_t vertices, indices;
+  };
+  const Case cases[] = {
+      {MeshShape::Box, {2, 4, 6}, 24, 36},
+      {MeshShape::Plane, {4, 1, 6}, 4, 6},
+      {MeshShape::Sphere, {1, 1, 1}, size_t((R + 1) * (S + 1)), size_t(R * S * 6)},
+      {MeshShape::Capsule, {1, 3, 1}, size_t((R + 2) * (S + 1)), size_t((R + 1) * S * 6)},
+      {MeshShape::Cylinder, {1, 2, 1}, size_t(2 * (S + 1) + 2 * (S + 2)), size_t(S * 6 + 2 * S * 3)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.shape));
+    MeshData d = MeshBuilder::Build(Mesh{"m", c.shape, c.size, {}});
+    EXPECT_EQ(d.vertexCount(), c.vertices);
+    EXPECT_EQ(d.indices.size(), c.indices);
+    glm::vec3 lo(1e9f), hi(-1e9f);
+    for (size_t i = 0; i < d.vertices.size(); i += 6) {
+      glm::vec3 p(d.vertices[i], d.vertices[i + 1], d.vertices[i + 2]);
+      glm::vec3 n(d.vertices[i + 3], d.vertices[i + 4], d.vertices[i + 5]);
+      lo = glm::min(lo, p), hi = glm::max(hi, p);
+      EXPECT_NEAR(glm::length(n), 1.f, 1e-4f);
+    }
+    glm::vec3 half = c.shape == MeshShape::Plane ? glm::vec3(c.size.x, 0, c.size.z) * 0.5f : c.size * 0.5f;
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(hi[k], half[k], 1e-4f) << "axis " << k;
+      EXPECT_NEAR(lo[k], -half[k], 1e-4f) << "axis " << k;
+    }
+    for (uint32_t i : d.indices) ASSERT_LT(i, d.vertexCount());
+  }
+}
+
+TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
+  MeshData d = MeshBuilder::Build(Mesh{"rock", MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}});
+  ASSERT_EQ(d.vertexCount(), 24u);
+  glm::vec3 lo(1e9f), hi(-1e9f);
+  for (size_t i = 0; i < d.vertices.size(); i += 6) {
+    glm::vec3 p(d.vertices[i], d.vertices[i + 1], d.vertices[i + 2]);
+    lo = glm::min(lo, p), hi = glm::max(hi, p);
+  }
+  EXPECT_EQ(lo, glm::vec3(-2, 0, -3));
+  EXPECT_EQ(hi, glm::vec3(1, 2, 1));
+  EXPECT_TRUE(MeshBuilder::Build(Mesh{"none", MeshShape::Points, {}, {}}).indices.empty());
+}
+
+}  // namespace
+}  // namespace haunt
