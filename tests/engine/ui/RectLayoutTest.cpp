@@ -80,6 +80,17 @@ TEST_F(CanvasTest, ScalerMapsCanvasUnitsToPixels) {
   EXPECT_FLOAT_EQ(canvas->scaleFactor(), 3);
 }
 
+TEST_F(CanvasTest, StretchedAnchorsUnderAScalerLandOnTheirScreenFractions) {
+  auto* scaler = canvasGo.AddComponent<CanvasScaler>();
+  scaler->referenceResolution = {1080, 1920};
+  world.GetSystem<Input>().SetScreenSize(540, 960);
+  auto& bar = Element("bar", {0, 0}, {0, 0});
+  R(bar).anchorMin = {0.1f, 0.4f};
+  R(bar).anchorMax = {0.9f, 0.6f};
+  R(bar).pivot = {0.5f, 0.5f};
+  ExpectRect(R(bar).screenRect(), {54, 384}, {486, 576});
+}
+
 // A 300 x 400 column with padding 10 (top 20) and spacing 5, at the canvas's bottom-left.
 struct LayoutTest : UiFixture {
   GameObject& column = Element("column", {0, 0}, {300, 400});
