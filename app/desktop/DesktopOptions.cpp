@@ -1,36 +1,22 @@
 #include "app/desktop/DesktopOptions.h"
 
-#include <charconv>
+#include "app/common/ArgParse.h"
+
 #include <cstdio>
 
 namespace haunt {
-
-namespace {
-template <class T>
-bool Number(const std::string& s, T& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
 
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
   DesktopOptions o;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeValue(args, i, out, error); };
     std::string v;
     if (a == "--size") {
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
-      if (x == std::string::npos || !Number(v.substr(0, x), o.width) || !Number(v.substr(x + 1), o.height) ||
-          o.width <= 0 || o.height <= 0) {
+      if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
+          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
         error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
@@ -44,13 +30,13 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       if (!value(o.screenshot)) return std::nullopt;
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
-      if (!Number(v, o.frames) || o.frames <= 0) {
+      if (!ParseNumber(v, o.frames) || o.frames <= 0) {
         error = "--frames wants a positive whole number, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
-      if (!Number(v, o.seed)) {
+      if (!ParseNumber(v, o.seed)) {
         error = "--seed wants a whole number, got \"" + v + "\"";
         return std::nullopt;
       }

@@ -1,7 +1,6 @@
 #include "app/sim/SimOptions.h"
 
-#include <charconv>
-#include <cmath>
+#include "app/common/ArgParse.h"
 
 namespace haunt {
 
@@ -11,31 +10,12 @@ const char* SimUsage() {
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n";
 }
 
-namespace {
-bool ToDouble(const std::string& s, double& out) {
-  char* end = nullptr;
-  out = std::strtod(s.c_str(), &end);
-  return !s.empty() && end && *end == '\0' && std::isfinite(out);
-}
-bool ToInt(const std::string& s, long long& out) {
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size();
-}
-}  // namespace
-
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
   SimOptions o;
   bool haveSeconds = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    auto value = [&](std::string& out) {
-      if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return false;
-      }
-      out = args[++i];
-      return true;
-    };
+    auto value = [&](std::string& out) { return TakeValue(args, i, out, error); };
     std::string v;
     if (a == "--data") {
       if (!value(o.dataRoot)) return std::nullopt;
@@ -49,26 +29,26 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       if (!value(o.input)) return std::nullopt;
     } else if (a == "--seed") {
       long long n;
-      if (!value(v) || !ToInt(v, n) || n < 0) {
+      if (!value(v) || !ParseNumber(v, n) || n < 0) {
         error = error.empty() ? "--seed needs a non-negative integer" : error;
         return std::nullopt;
       }
       o.seed = uint64_t(n);
     } else if (a == "--frames") {
       long long n;
-      if (!value(v) || !ToInt(v, n) || n < 0) {
+      if (!value(v) || !ParseNumber(v, n) || n < 0) {
         error = error.empty() ? "--frames needs a non-negative integer" : error;
         return std::nullopt;
       }
       o.frames = long(n);
     } else if (a == "--seconds") {
-      if (!value(v) || !ToDouble(v, o.seconds) || o.seconds < 0) {
+      if (!value(v) || !ParseNumber(v, o.seconds) || o.seconds < 0) {
         error = error.empty() ? "--seconds needs a non-negative number" : error;
         return std::nullopt;
       }
       haveSeconds = true;
     } else if (a == "--dt") {
-      if (!value(v) || !ToDouble(v, o.dt) || o.dt <= 0 || o.dt > 1) {
+      if (!value(v) || !ParseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1) {
         error = error.empty() ? "--dt needs a number in (0, 1]" : error;
         return std::nullopt;
       }
