@@ -14,6 +14,8 @@ status() { "$@" >/dev/null 2>&1; echo $?; }
 
 check "bad arguments exit 2" test "$(status "$sim" --frames x)" = 2
 check "missing data exits 3" test "$(status "$sim" --data "$tmp/none")" = 3
+echo '[{"t": "soon", "touch": "down", "x": 1, "y": 1}]' > "$tmp/bad-input.json"
+check "a malformed input script exits 3" test "$(status "$sim" --data "$data" --input "$tmp/bad-input.json" --frames 2)" = 3
 check "unknown scene exits 3" test "$(status "$sim" --data "$data" --scene NoSuchScene --frames 2)" = 3
 
 "$sim" --data "$data" --seconds 3 --seed 5 --trace "$tmp/a.jsonl" >/dev/null 2>&1
