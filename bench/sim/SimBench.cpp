@@ -34,6 +34,25 @@ void BM_SimColdStartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SimColdStartToFirstFrame)->Unit(benchmark::kMillisecond);
 
+// The whole start-up: Loading, Initialization with every service, then the first
+// gameplay frame of Game (the data's own timed waits run as simulated frames).
+void BM_SimColdStartToGameplay(benchmark::State& state) {
+  long frames = 0;
+  for (auto _ : state) {
+    World world(Options());
+    world.GetSystem<SceneManager>().LoadScene("Loading");
+    frames = 0;
+    while (!world.FindScene("Game") && frames < 600) {
+      world.Step(1.0 / 60);
+      ++frames;
+    }
+    world.Step(1.0 / 60);
+    if (!world.FindScene("Game")) state.SkipWithError("Game never activated");
+  }
+  state.counters["frames"] = double(frames);
+}
+BENCHMARK(BM_SimColdStartToGameplay)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace haunt
 
