@@ -12,24 +12,6 @@
 
 namespace haunt {
 
-HAUNT_ENUM(ProgressEase, {{"Linear", 0}, {"OutQuad", 1}, {"InOutQuad", 2}, {"OutCubic", 3}});
-
-namespace {
-float Ease(ProgressEase e, float t) {
-  switch (e) {
-    case ProgressEase::Linear:
-      return t;
-    case ProgressEase::OutQuad:
-      return 1 - (1 - t) * (1 - t);
-    case ProgressEase::InOutQuad:
-      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-    case ProgressEase::OutCubic:
-      return 1 - (1 - t) * (1 - t) * (1 - t);
-  }
-  return t;
-}
-}  // namespace
-
 std::string ProgressDisplay::Format(float v) const {
   char num[64];
   std::snprintf(num, sizeof num, "%.*f", std::clamp(decimals, 0, 9), double(v));
@@ -76,7 +58,7 @@ void ProgressDisplay::OnUpdate() {
     Show(to_);
     return;
   }
-  Show(from_ + (to_ - from_) * Ease(ease, elapsed_ / duration));
+  Show(from_ + (to_ - from_) * EaseValue(ease, elapsed_ / duration));
 }
 
 HAUNT_REGISTER(ProgressDisplay) {

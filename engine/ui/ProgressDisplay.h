@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "engine/tween/Ease.h"
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -9,8 +10,6 @@ namespace haunt {
 
 class UiText;
 class UiImage;
-
-enum class ProgressEase { Linear, OutQuad, InOutQuad, OutCubic };
 
 // A progress bar that shows a number through a label and/or a fill image, moving
 // from the shown value to a new one over `duration` seconds (game time, or real
@@ -26,7 +25,7 @@ class ProgressDisplay : public Component {
   float minValue = 0.f;
   float maxValue = 1.f;
   float duration = 0.5f;
-  ProgressEase ease = ProgressEase::OutQuad;
+  Ease ease = Ease::OutQuad;
   std::string format = "{0}";
   int32_t decimals = 0;
   bool useUnscaledTime = false;

@@ -19,7 +19,7 @@ struct ProgressDisplayTest : UiFixture {
     p->fill = fill;
     p->maxValue = 200;
     p->duration = 1;
-    p->ease = ProgressEase::Linear;
+    p->ease = Ease::Linear;
     p->format = "{0} монет";
   }
   void Frames(int n) {
@@ -75,7 +75,7 @@ TEST_F(ProgressDisplayTest, AnimationTakesItsDurationWhicheverUpdateAsked) {
   GameObject& late = Element("late", {0, 0}, {400, 40});
   auto* q = late.AddComponent<ProgressDisplay>();
   q->duration = 1;
-  q->ease = ProgressEase::Linear;
+  q->ease = Ease::Linear;
   for (ProgressDisplay* d : {p, q}) {
     SCOPED_TRACE(d == p ? "display updates first" : "setter updates first");
     d->SetValueImmediate(0);
@@ -92,7 +92,7 @@ TEST_F(ProgressDisplayTest, AnimationTakesItsDurationWhicheverUpdateAsked) {
 }
 
 TEST_F(ProgressDisplayTest, EasingFormatAndFillBounds) {
-  p->ease = ProgressEase::OutQuad;
+  p->ease = Ease::OutQuad;
   p->SetValueImmediate(0);
   p->SetValue(100);
   Frames(5);
