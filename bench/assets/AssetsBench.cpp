@@ -58,13 +58,12 @@ std::string Root() {
   return root;
 }
 
-void BM_InstantiateTemplate(benchmark::State& state) {
-  WorldOptions o;
-  o.dataRoot = Root();
-  World world(o);
+// Times `make` per call, clearing the copies every 256 outside the timing.
+template <class Make>
+void TimeInstantiate(benchmark::State& state, World& world, Make make) {
   std::vector<GameObject*> made;
   for (auto _ : state) {
-    made.push_back(Instantiate("templates/Citizen"));
+    made.push_back(make());
     if (made.size() == 256) {
       state.PauseTiming();
       for (auto* g : made) world.DestroyNow(g);
@@ -74,6 +73,13 @@ void BM_InstantiateTemplate(benchmark::State& state) {
     }
   }
 }
+
+void BM_InstantiateTemplate(benchmark::State& state) {
+  WorldOptions o;
+  o.dataRoot = Root();
+  World world(o);
+  TimeInstantiate(state, world, [] { return Instantiate("templates/Citizen"); });
+}
 BENCHMARK(BM_InstantiateTemplate);
 
 void BM_InstantiateLiveCopy(benchmark::State& state) {
@@ -81,17 +87,7 @@ void BM_InstantiateLiveCopy(benchmark::State& state) {
   o.dataRoot = Root();
   World world(o);
   GameObject* original = Instantiate("templates/Citizen");
-  std::vector<GameObject*> made;
-  for (auto _ : state) {
-    made.push_back(Instantiate(*original));
-    if (made.size() == 256) {
-      state.PauseTiming();
-      for (auto* g : made) world.DestroyNow(g);
-      made.clear();
-      world.Step(0.02);
-      state.ResumeTiming();
-    }
-  }
+  TimeInstantiate(state, world, [original] { return Instantiate(*original); });
 }
 BENCHMARK(BM_InstantiateLiveCopy);
 
