@@ -2,6 +2,7 @@
 #include "engine/core/World.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/storage/ReportQueue.h"
 
 namespace haunt {
 
@@ -12,6 +13,8 @@ class Prefs : public WorldSystem {
   explicit Prefs(World& world);
   PrefStore& store() { return store_; }
   DataFolder& folder() { return folder_; }
+  // The queue of reports for an uploader, beside the store; opened on first use.
+  ReportQueue& reports();
 
   // Shorthands for the running world's store.
   static PrefStore& Store() { return World::Current().GetSystem<Prefs>().store(); }
@@ -20,6 +23,7 @@ class Prefs : public WorldSystem {
  private:
   PrefStore store_;
   DataFolder folder_;
+  std::unique_ptr<ReportQueue> reports_;
 };
 
 }  // namespace haunt

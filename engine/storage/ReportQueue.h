@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace haunt {
+
+class Logger;
+
+// A durable local queue of reports waiting for an uploader (analytics), in SQLite beside the
+// preference store. Append commits before it returns, so a report survives a crash right after.
+// A file that cannot be used is logged once and the queue runs in memory. Main thread only.
+class ReportQueue {
+ public:
+  struct Entry {
+    int64_t id = 0;
+    std::string payload;
+  };
+
+  // The queue file that goes with a preference store at `prefsPath`: the same folder,
+  // "reports.sqlite3"; ":memory:" stays in memory.
+  static std::string PathBeside(const std::string& prefsPath);
+
+  ReportQueue(Logger& log, const std::string& path);
+  ~ReportQueue();
+  ReportQueue(const ReportQueue&) = delete;
+
+  void Append(const std::string& payload);
+  // The oldest `max` reports still queued, oldest first.
+  std::vector<Entry> Pending(size_t max = 100) const;
+  // Drops the reports up to and including `id` (an uploader sent them).
+  void Acknowledge(int64_t id);
+  size_t size() const;
+  bool persistent() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace haunt

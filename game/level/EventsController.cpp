@@ -1,0 +1,48 @@
+#include "game/level/EventsController.h"
+
+#include "engine/core/World.h"
+#include "game/level/Analytics.h"
+#include "game/level/LevelLoader.h"
+#include "game/level/LevelsList.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(EventsController) {}
+
+namespace {
+std::string LevelText() {
+  LevelsList* list = LevelsList::Instance();
+  return std::to_string((list ? list->currentLevelIndex() : 0) + 1);
+}
+}  // namespace
+
+void EventsController::OnStart() {
+  LevelLoader::onLevelStart().Add(this, &EventsController::OnLevelStart);
+  LevelLoader::onVictory().Add(this, &EventsController::OnVictory);
+  LevelLoader::onDefeat().Add(this, &EventsController::OnDefeat);
+  subscribed_ = true;
+}
+
+void EventsController::OnDestroy() {
+  if (!subscribed_) return;
+  LevelLoader::onLevelStart().Remove(this, &EventsController::OnLevelStart);
+  LevelLoader::onVictory().Remove(this, &EventsController::OnVictory);
+  LevelLoader::onDefeat().Remove(this, &EventsController::OnDefeat);
+}
+
+void EventsController::OnLevelStart() {
+  world().log().Info("OnLevelStart");
+  Analytics::GameStarted(LevelText());
+}
+
+void EventsController::OnVictory() {
+  world().log().Info("OnVictory");
+  Analytics::GameFinished(true, 0.f, LevelText());
+}
+
+void EventsController::OnDefeat() {
+  world().log().Info("OnDefeat");
+  Analytics::GameFinished(false, 0.f, LevelText());
+}
+
+}  // namespace haunt

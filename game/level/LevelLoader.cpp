@@ -1,0 +1,89 @@
+#include "game/level/LevelLoader.h"
+
+#include <algorithm>
+
+#include "engine/assets/Instantiate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/nav/NavMeshSystem.h"
+#include "game/level/LevelsList.h"
+#include "game/services/GlobalEventsSystem.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(LevelLoader) {
+  t.Field("debugLevel", &LevelLoader::debugLevel);
+  t.Field("bakeNavMesh", &LevelLoader::bakeNavMesh);
+  t.Method("LoadDebugLevel", &LevelLoader::LoadDebugLevel);
+  t.Method("ResetProgress", &LevelLoader::ResetProgress);
+}
+
+namespace {
+struct LoaderCallbacks {
+  Event<> start, victory, defeat;
+};
+LoaderCallbacks& Callbacks() {
+  return World::Current().Statics<LoaderCallbacks>();
+}
+}  // namespace
+
+Event<>& LevelLoader::onLevelStart() {
+  return Callbacks().start;
+}
+Event<>& LevelLoader::onVictory() {
+  return Callbacks().victory;
+}
+Event<>& LevelLoader::onDefeat() {
+  return Callbacks().defeat;
+}
+
+void LevelLoader::OnCreate() {
+  LevelsList* list = LevelsList::Instance();
+  if (!list) {
+    world().log().Error("LevelLoader: no level list (Settings/LevelsList); add one to play levels");
+    return;
+  }
+  const std::string path = list->currentLevel();
+  if (path.empty()) return;  // an empty list or entry: CheckAsserts tells the designer
+  level_ = Ref<GameObject>(Instantiate(path));
+  if (!level_) return;  // the broken template is already logged with its location
+  if (bakeNavMesh) world().GetSystem<NavMeshSystem>().BakeFromScene();
+  GlobalEventsSystem::Subscribe(GlobalEventType::Victory, this, &LevelLoader::OnVictory);
+  GlobalEventsSystem::Subscribe(GlobalEventType::Defeat, this, &LevelLoader::OnDefeat);
+  subscribed_ = true;
+  GlobalEventsSystem::Invoke(GlobalEventType::LevelStart);
+  onLevelStart().Invoke();
+}
+
+void LevelLoader::OnDestroy() {
+  if (!subscribed_ || !GlobalEventsSystem::Exists()) return;
+  GlobalEventsSystem::Unsubscribe(GlobalEventType::Victory, this, &LevelLoader::OnVictory);
+  GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &LevelLoader::OnDefeat);
+}
+
+void LevelLoader::OnVictory() {
+  onVictory().Invoke();
+  if (LevelsList* list = LevelsList::Instance()) list->SetCurrentLevelIndex(list->currentLevelIndex() + 1);
+}
+
+void LevelLoader::OnDefeat() {
+  onDefeat().Invoke();
+}
+
+void LevelLoader::LoadDebugLevel() {
+  LevelsList* list = LevelsList::Instance();
+  if (!list || list->levels.empty()) {
+    world().log().Warning(
+        "LevelLoader.LoadDebugLevel: the level list is empty; add levels to Settings/LevelsList");
+    return;
+  }
+  debugLevel = std::clamp<int32_t>(debugLevel, 1, int32_t(list->levels.size()));
+  list->SetCurrentLevelIndex(debugLevel - 1);
+  LevelsList::ReloadActiveScene();
+}
+
+void LevelLoader::ResetProgress() {
+  LevelsList::ResetAllProgress();
+}
+
+}  // namespace haunt
