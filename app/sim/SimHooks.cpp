@@ -3,6 +3,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "game/level/Analytics.h"
 #include "game/services/GlobalEventsSystem.h"
 
 namespace haunt {
@@ -21,6 +22,12 @@ bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::str
       trace.Write("global", {{"event", name}});
     else
       trace.Write("global", {{"event", static_cast<int32_t>(type)}});
+  });
+  Analytics::OnReport().Add(&trace, [&trace](const AnalyticsReport& r) {
+    nlohmann::ordered_json score = r.score;
+    if (r.score == float(int(r.score))) score = int(r.score);
+    trace.Write("analytics",
+                {{"report", r.report}, {"level", r.level}, {"completed", r.completed}, {"score", score}});
   });
   if (!opt.input.empty()) {
     try {

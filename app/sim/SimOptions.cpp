@@ -7,7 +7,8 @@ namespace haunt {
 const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
          "S]\n"
-         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n";
+         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n"
+         "                 [--watch NAME[,NAME...]] [--watch-every S]\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -27,6 +28,19 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(o.input)) return std::nullopt;
+    } else if (a == "--watch") {
+      if (!value(v)) return std::nullopt;
+      for (size_t start = 0; start <= v.size();) {
+        size_t comma = v.find(',', start);
+        if (comma == std::string::npos) comma = v.size();
+        if (comma > start) o.watch.push_back(v.substr(start, comma - start));
+        start = comma + 1;
+      }
+    } else if (a == "--watch-every") {
+      if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
+        error = error.empty() ? "--watch-every needs a positive number of seconds" : error;
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       long long n;
       if (!value(v) || !ParseNumber(v, n) || n < 0) {

@@ -15,8 +15,10 @@ struct SimOptions {
   std::optional<long> frames;
   double dt = 1.0 / 60.0;
   std::string trace = "-";
-  std::string scene;  // empty: the first scene the data names
-  std::string input;  // input script
+  std::string scene;               // empty: the first scene the data names
+  std::string input;               // input script
+  std::vector<std::string> watch;  // scene object names followed in "watch" lines
+  double watchEvery = 0.1;         // seconds of game time between watch lines
 };
 
 // Parses argv; on failure returns nullopt and sets `error`.

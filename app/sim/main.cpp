@@ -9,6 +9,7 @@
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Trace.h"
+#include "app/sim/Watch.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
 
@@ -63,7 +64,11 @@ int main(int argc, char** argv) {
   }
 
   long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
-  for (long i = 0; i < frames; ++i) world.Step(opt.dt);
+  Watch watch(world, trace, opt.watch, opt.watchEvery);
+  for (long i = 0; i < frames; ++i) {
+    world.Step(opt.dt);
+    watch.Frame();
+  }
 
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
