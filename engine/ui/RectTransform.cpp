@@ -47,6 +47,8 @@ UiRect RectTransform::rect() const {
   UiRect parent;
   if (auto* p = parentRect())
     parent = p->rect();
+  else if (Canvas* c = rootCanvas())
+    parent = c->rect();  // canvas units: a canvas object needs no rect of its own
   else
     parent.max = world().GetSystem<Input>().screenSize();
   return ApplyTransform(ComputeRect(parent));
