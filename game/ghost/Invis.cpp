@@ -66,7 +66,9 @@ void Invis::EndGameListen() {
 bool Invis::InsideWall() const {
   const CharacterController* cc = _character.Get();
   const float radius = cc ? cc->radius : 0.f;
-  return world().GetSystem<PhysicsWorld>().CheckSphere(transform().position(), radius, _wallMask);
+  // Trigger volumes on the wall layers count too: a designer can mark a wall the ghost may drift into.
+  return world().GetSystem<PhysicsWorld>().CheckSphere(transform().position(), radius, _wallMask,
+                                                       QueryTriggers::Collide);
 }
 
 void Invis::Appear() {
