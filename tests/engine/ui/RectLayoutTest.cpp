@@ -89,6 +89,9 @@ TEST_F(CanvasTest, StretchedAnchorsUnderAScalerLandOnTheirScreenFractions) {
   R(bar).anchorMax = {0.9f, 0.6f};
   R(bar).pivot = {0.5f, 0.5f};
   ExpectRect(R(bar).screenRect(), {54, 384}, {486, 576});
+  // A canvas object needs no rect of its own: its children still lay out in canvas units.
+  world.DestroyNow(canvasRect);
+  ExpectRect(R(bar).screenRect(), {54, 384}, {486, 576});
 }
 
 // A 300 x 400 column with padding 10 (top 20) and spacing 5, at the canvas's bottom-left.

@@ -1,0 +1,71 @@
+#include "engine/storage/ReportQueue.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "engine/log/Logger.h"
+
+namespace haunt {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReportQueueTest : ::testing::Test {
+  fs::path dir =
+      fs::temp_directory_path() /
+      ("haunt-reports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  Logger log;
+  void SetUp() override { fs::remove_all(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path() const { return ReportQueue::PathBeside((dir / "prefs.sqlite3").string()); }
+};
+
+TEST_F(ReportQueueTest, LivesBesideThePreferenceStoreOrInMemoryWithIt) {
+  EXPECT_EQ(ReportQueue::PathBeside("/a/b/prefs.sqlite3"), "/a/b/reports.sqlite3");
+  EXPECT_EQ(ReportQueue::PathBeside(":memory:"), ":memory:");
+  ReportQueue memory(log, ":memory:");
+  memory.Append("x");
+  EXPECT_FALSE(memory.persistent());
+  EXPECT_EQ(memory.size(), 1u);
+}
+
+TEST_F(ReportQueueTest, ReportsComeBackInOrderUntilAcknowledged) {
+  {
+    ReportQueue q(log, Path());
+    EXPECT_TRUE(q.persistent());
+    for (const char* r : {"a", "b", "c"}) q.Append(r);
+  }
+  ReportQueue q(log, Path());
+  auto pending = q.Pending();
+  ASSERT_EQ(pending.size(), 3u);
+  EXPECT_EQ(pending[0].payload, "a");
+  EXPECT_EQ(pending[2].payload, "c");
+  q.Acknowledge(pending[1].id);
+  ASSERT_EQ(q.Pending().size(), 1u);
+  EXPECT_EQ(q.Pending()[0].payload, "c");
+}
+
+TEST_F(ReportQueueTest, AReportWrittenBeforeAKillIsStillQueued) {
+  const std::string path = Path();
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Logger childLog;
+    ReportQueue q(childLog, path);
+    q.Append(R"({"report":"started","level":"1"})");
+    raise(SIGKILL);  // no destructor, no close: only what Append made durable survives
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ReportQueue q(log, path);
+  ASSERT_EQ(q.size(), 1u);
+  EXPECT_EQ(q.Pending()[0].payload, R"({"report":"started","level":"1"})");
+}
+
+}  // namespace
+}  // namespace haunt
