@@ -158,7 +158,7 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color):
             {"name": "Furniture", "children": furniture},
             {"name": "PlayerInput", "components": [
                 {"type": "PlayerInput", "inputMode": "Common", "updateMode": "FixedUpdate",
-                 "sensitivity": 1, "integrationDeph": 4, "fadingAfterRelease": 0.15}]},
+                 "sensitivity": 1, "integrationDeph": 4, "fadingAfterRelease": 0}]},
             {"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
         ],
     }

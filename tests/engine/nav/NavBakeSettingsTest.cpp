@@ -17,7 +17,7 @@ TEST(NavBakeSettings, ShippedFileHoldsHumanSizedDefaults) {
   EXPECT_FLOAT_EQ(s.agentHeight, 1.8f);
   EXPECT_FLOAT_EQ(s.agentMaxClimb, 0.4f);
   EXPECT_FLOAT_EQ(s.agentMaxSlope, 45.f);
-  EXPECT_EQ(s.obstacleLayers, (std::vector<std::string>{"Wall", "Furniture"}));
+  EXPECT_EQ(s.obstacleLayers, (std::vector<std::string>{"Wall", "Furniture", "Passable"}));
 }
 
 TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {

@@ -92,7 +92,9 @@ struct StartupTest : FrameworkFixture {
     if (!scenesFields.empty()) settings.replace(settings.rfind('}'), 1, "," + scenesFields + "}");
     WriteData("Settings/ScenesSettings.json", settings);
     WriteData("scenes/Loading.json", Shipped("scenes/Loading.json"));
-    WriteData("scenes/Game.json", Shipped("scenes/Game.json"));
+    // The spine's own gameplay scene: only what start-up deals with, not the game's content.
+    WriteData("scenes/Game.json", R"({"objects": [
+      {"name": "PlayModeController", "components": [{"type": "PlayModeController", "GetBackHere": true}]}]})");
     std::string systems;
     for (const char* name : kSystems) {
       systems += std::string(R"(,{"name": ")") + name + R"(", "components": [{"type": ")" + name +

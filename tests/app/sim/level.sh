@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The first level played through haunt-sim: the level start, and a scripted drag that moves the
+# ghost against a wall, along it, and into a chimney breast it can hide in.
+set -u
+sim=$1
+data=$2
+inputs=$(dirname "$0")/input
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fails=0
+check() { # name, condition command...
+  local name=$1; shift
+  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
+}
+# The first watch line matching a pattern after time T: "t x z state".
+first() { # file, pattern, after
+  grep '"type":"watch"' "$1" | grep -- "$2" | sed 's/{"t":\([0-9.]*\),.*"pos":\[\([-0-9.]*\),[-0-9.]*,\([-0-9.]*\)\].*"state":"\([^"]*\)".*/\1 \2 \3 \4/' |
+    awk -v after="$3" '$1 > after { print; exit }'
+}
+near() { awk -v a="$1" -v b="$2" -v tol="$3" 'BEGIN { d = a - b; exit !(d <= tol && d >= -tol) }'; }
+
+"$sim" --data "$data" --seconds 6 --input "$inputs/slide-along-wall.json" --watch Ghost --watch-every 0.016 --trace "$tmp/s.jsonl" \
+  >/dev/null 2>&1
+check "the level start is raised as a global event" grep -q '"type":"global","event":"LevelStart"' "$tmp/s.jsonl"
+check "the level start is reported to analytics as level 1" \
+  grep -q '"type":"analytics","report":"started","level":"1","completed":false,"score":0' "$tmp/s.jsonl"
+check "the level start logs OnLevelStart" grep -q '"msg":"OnLevelStart"' "$tmp/s.jsonl"
+check "the ghost is watched from the frame it appears" grep -q '"name":"Ghost","pos":\[-1.0,1.0,-2.5\]' "$tmp/s.jsonl"
+
+read -r t x z state <<<"$(first "$tmp/s.jsonl" '"state":"dissolving' 1.0)"
+check "dragging dissolves the ghost" test -n "${state:-}"
+read -r t x z state <<<"$(first "$tmp/s.jsonl" . 1.95)"
+check "the wall stops the ghost (x $x)" near "$x" 1.61 0.02
+read -r t x z state <<<"$(first "$tmp/s.jsonl" . 2.6)"
+check "it slides along the wall instead of passing through (x $x, z $z)" \
+  bash -c "$(declare -f near); near $x 1.61 0.02 && awk 'BEGIN { exit !($z < -4) }'"
+read -r t1 _ _ _ <<<"$(first "$tmp/s.jsonl" '"state":"materialising' 2.6)"
+check "it starts to materialise half a second after the release (at $t1)" near "$t1" 3.1 0.06
+read -r t2 _ _ _ <<<"$(first "$tmp/s.jsonl" IsVisibleFull 2.6)"
+check "it is fully shown 1.5 s after that (at $t2)" near "$t2" 4.6 0.06
+
+"$sim" --data "$data" --seconds 7 --input "$inputs/into-fireplace.json" --watch Ghost --trace "$tmp/f.jsonl" \
+  >/dev/null 2>&1
+read -r t x z state <<<"$(first "$tmp/f.jsonl" . 6.9)"
+check "released inside the chimney breast the ghost stays hidden ($state at $x, $z)" test "$state" = hidden
+
+[ $fails -eq 0 ]
