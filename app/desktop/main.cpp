@@ -54,15 +54,13 @@ int main(int argc, char** argv) {
     std::cerr << "haunt: " << error << "\n";
     return 4;
   }
-  if (!BootScene(world, scene, error)) {
+  if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
     std::cerr << "haunt: " << error << "\n";
     return 3;
   }
 
   // A long stall (a debugger, a dragged window) moves the game on by at most this much.
   constexpr double kMaxFrameTime = 0.1;
-  // Screenshots step a fixed frame time, so the same frame count shows the same picture.
-  constexpr double kScreenshotFrameTime = 1.0 / 60.0;
   double last = SdlWindow::Now();
   long drawn = 0;
   DrawList frame;
