@@ -45,9 +45,15 @@ DrawCamera MakeCamera(const Camera& cam, int width, int height) {
   return out;
 }
 
-// The glow just above the cut: a pale tint of the surface, unlit.
 constexpr float kDefaultEdgeWidth = 0.08f;
-constexpr float kEdgeTint = 0.6f;
+
+// The glow just above the cut: the surface's hue at full brightness, a little whitened,
+// so the rim reads brighter than any lit part of the surface.
+glm::vec3 EdgeColor(glm::vec3 surface) {
+  const float peak = std::max({surface.r, surface.g, surface.b});
+  const glm::vec3 hue = peak > 1e-4f ? surface / peak : glm::vec3(1.f);
+  return glm::mix(hue, glm::vec3(1.f), 0.35f);
+}
 
 void WalkUi(GameObject& go, float canvasScale, std::vector<UiDraw>& out) {
   if (!go.activeInHierarchy()) return;
@@ -145,7 +151,7 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
       if (m->HasProperty(DissolveEffect::kMaskOffset))
         d.edgeWidth = m->HasProperty(DissolveEffect::kEdgeWidth) ? m->GetFloat(DissolveEffect::kEdgeWidth)
                                                                  : kDefaultEdgeWidth;
-      d.edgeColor = glm::mix(glm::vec3(d.color), glm::vec3(1.f), kEdgeTint);
+      d.edgeColor = EdgeColor(glm::vec3(d.color));
     }
     out.meshes.push_back(d);
   }
