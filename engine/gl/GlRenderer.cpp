@@ -256,25 +256,38 @@ struct GlRenderer::Impl {
     glUniform3fv(U(lit, "uEye"), 1, glm::value_ptr(cam.eye));
     SetLights(list.lights);
 
-    for (size_t i = 0; i < list.meshes.size(); ++i) {
-      const MeshDraw& d = list.meshes[i];
-      // See-through surfaces test depth but leave it alone, so farther ones still show through nearer ones.
-      if (i == list.opaqueCount) glDepthMask(GL_FALSE);
-      const GpuMesh& g = MeshFor(*d.mesh);
-      if (!g.count) continue;
-      glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
-      glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
-      glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(d.color));
-      glUniform1f(U(lit, "uMaskOffset"), d.maskOffset);
-      glUniform1f(U(lit, "uEdgeWidth"), d.edgeWidth);
-      glUniform3fv(U(lit, "uEdgeColor"), 1, glm::value_ptr(d.edgeColor));
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-    }
-    glDepthMask(GL_TRUE);
+    for (size_t i = 0; i < list.opaqueCount; ++i) DrawMesh(list.meshes[i]);
     DrawStrips(list.strips);
+    // See-through surfaces, far to near: each first lays down its own depth, then shows only its
+    // nearest surface (a closed shape does not show its far side through itself), blending over
+    // everything drawn before it.
+    glUniform1i(U(lit, "uUnlit"), 0);
+    glDepthFunc(GL_LEQUAL);
+    for (size_t i = list.opaqueCount; i < list.meshes.size(); ++i) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      DrawMesh(list.meshes[i]);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
+      DrawMesh(list.meshes[i]);
+    }
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
+  }
+
+  void DrawMesh(const MeshDraw& d) {
+    const GpuMesh& g = MeshFor(*d.mesh);
+    if (!g.count) return;
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(d.color));
+    glUniform1f(U(lit, "uMaskOffset"), d.maskOffset);
+    glUniform1f(U(lit, "uEdgeWidth"), d.edgeWidth);
+    glUniform3fv(U(lit, "uEdgeColor"), 1, glm::value_ptr(d.edgeColor));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
   }
 
   void DrawStrips(const std::vector<StripDraw>& strips) {
