@@ -5,6 +5,7 @@
 
 #include "engine/assets/SceneManager.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 
 namespace haunt {
 
@@ -29,6 +30,16 @@ bool BootScene(World& world, const std::string& scene, std::string& error) {
   error = "scene \"" + scene + "\" cannot be loaded from " + world.options().dataRoot + "/scenes/" + scene +
           ".json";
   return false;
+}
+
+bool PlayInputScript(World& world, const std::string& path, std::string& error) {
+  try {
+    world.GetSystem<Input>().PlayScript(InputScript::Load(path));
+    return true;
+  } catch (const InputScriptError& e) {
+    error = e.what();
+    return false;
+  }
 }
 
 }  // namespace haunt

@@ -10,5 +10,8 @@ class World;
 bool FirstScene(const std::string& dataRoot, std::string& name, std::string& error);
 // Loads the scene as the only one; false with `error` when it cannot be loaded.
 bool BootScene(World& world, const std::string& scene, std::string& error);
+// Feeds the input script at `path` to the world's touch model; false with `error`
+// (the file and the JSON location) when it cannot be read.
+bool PlayInputScript(World& world, const std::string& path, std::string& error);
 
 }  // namespace haunt

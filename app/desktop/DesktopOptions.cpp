@@ -2,12 +2,14 @@
 
 #include "app/common/ArgParse.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cmath>
 
 namespace haunt {
 
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
   DesktopOptions o;
+  std::string clock;  // the flag that set the frame count
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) { return TakeValue(args, i, out, error); };
@@ -28,12 +30,26 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
-    } else if (a == "--frames") {
+    } else if (a == "--input") {
+      if (!value(o.input)) return std::nullopt;
+    } else if (a == "--frames" || a == "--seconds") {
       if (!value(v)) return std::nullopt;
-      if (!ParseNumber(v, o.frames) || o.frames <= 0) {
+      if (!clock.empty() && clock != a) {
+        error = "--seconds and --frames exclude each other";
+        return std::nullopt;
+      }
+      clock = a;
+      double seconds = 0;
+      if (a == "--frames" && (!ParseNumber(v, o.frames) || o.frames <= 0)) {
         error = "--frames wants a positive whole number, got \"" + v + "\"";
         return std::nullopt;
       }
+      if (a == "--seconds" && (!ParseNumber(v, seconds) || seconds <= 0)) {
+        error = "--seconds wants a positive number, got \"" + v + "\"";
+        return std::nullopt;
+      }
+      // Simulated seconds at the fixed screenshot frame time; at least one frame is drawn.
+      if (a == "--seconds") o.frames = std::max(1L, long(std::llround(seconds / kScreenshotFrameTime)));
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -47,7 +63,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
   }
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
   if (o.screenshot.empty() && o.frames) {
-    error = "--frames goes with --screenshot";
+    error = "--frames and --seconds go with --screenshot";
     return std::nullopt;
   }
   return o;
@@ -55,7 +71,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 
 const char* DesktopUsage() {
   return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N]\n"
-         "             [--screenshot PATH.png [--frames N]]\n";
+         "             [--input SCRIPT.json] [--screenshot PATH.png [--frames N | --seconds S]]\n";
 }
 
 }  // namespace haunt

@@ -14,9 +14,15 @@ struct DesktopOptions {
   std::string prefs;  // empty: the user's own store
   std::string scene;  // empty: the first scene the data names
   std::string screenshot;
-  long frames = 0;  // with a screenshot: frames drawn before it is taken
+  // With a screenshot: frames of kScreenshotFrameTime drawn before it is taken
+  // (--frames, or --seconds of simulated time).
+  long frames = 0;
+  std::string input;  // an input script fed to the touch model
   uint64_t seed = 1;
 };
+
+// Screenshots step a fixed frame time, so the same frame count shows the same picture.
+inline constexpr double kScreenshotFrameTime = 1.0 / 60.0;
 
 // Parses argv; on failure returns nullopt and sets `error`.
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args, std::string& error);

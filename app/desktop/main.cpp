@@ -9,6 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/sdl/SdlAudioOutput.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/storage/PrefStore.h"
@@ -52,24 +54,24 @@ int main(int argc, char** argv) {
     std::cerr << "haunt: " << error << "\n";
     return 4;
   }
-  if (!BootScene(world, scene, error)) {
+  if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
     std::cerr << "haunt: " << error << "\n";
     return 3;
   }
 
   // A long stall (a debugger, a dragged window) moves the game on by at most this much.
   constexpr double kMaxFrameTime = 0.1;
-  // Screenshots step a fixed frame time, so the same frame count shows the same picture.
-  constexpr double kScreenshotFrameTime = 1.0 / 60.0;
   double last = SdlWindow::Now();
   long drawn = 0;
+  DrawList frame;
   while (window->PumpEvents(world.GetSystem<Input>())) {
     double now = SdlWindow::Now();
     double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;
     world.Step(dt);
     const int w = window->drawableWidth(), h = window->drawableHeight();
-    renderer.Draw(world, w, h);
+    world.GetSystem<RenderSystem>().Build(frame, w, h);
+    renderer.Submit(frame);
     if (!opt.screenshot.empty() && ++drawn >= opt.frames) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";

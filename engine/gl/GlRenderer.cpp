@@ -14,28 +14,18 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
-#include "engine/core/GameObject.h"
-#include "engine/core/Transform.h"
-#include "engine/core/World.h"
 #include "engine/gl/FontAtlas.h"
 #include "engine/gl/MeshBuilder.h"
 #include "engine/log/Logger.h"
-#include "engine/render/Camera.h"
-#include "engine/render/DissolveEffect.h"
-#include "engine/render/Light.h"
-#include "engine/render/LightningBolt.h"
-#include "engine/render/MeshFilter.h"
-#include "engine/render/MeshRenderer.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/RectTransform.h"
-#include "engine/ui/UiImage.h"
-#include "engine/ui/UiText.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Mesh.h"
 
 namespace haunt {
 
 namespace {
 
-constexpr int kMaxPointLights = 8;
+// The lit shader's arrays hold as many point lights as a draw list picks.
+static_assert(DrawLights::kMaxPoints == 8);
 constexpr float kFontBakeSize = 48.f;
 
 const char* kLitVs = R"(#version 300 es
@@ -65,6 +55,8 @@ uniform int uPointCount;
 uniform vec4 uPointPosRange[8];
 uniform vec3 uPointColor[8];
 uniform float uMaskOffset;
+uniform float uEdgeWidth;
+uniform vec3 uEdgeColor;
 uniform int uUnlit;
 uniform vec3 uEye;
 out vec4 oColor;
@@ -80,8 +72,15 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
 void main() {
-  // The dissolve: a higher offset cuts away more of the surface.
-  if (uMaskOffset > 0.0 && noise(vWorld * 4.0) < uMaskOffset) discard;
+  // The dissolve: a higher offset cuts away more of the surface, and the band just
+  // above the cut glows; the glow fades in over the first edge width of the cut.
+  float edge = 0.0;
+  if (uMaskOffset > 0.0) {
+    float n = noise(vWorld * 4.0);
+    if (n < uMaskOffset) discard;
+    if (uEdgeWidth > 0.0)
+      edge = (1.0 - smoothstep(uMaskOffset, uMaskOffset + uEdgeWidth, n)) * clamp(uMaskOffset / uEdgeWidth, 0.0, 1.0);
+  }
   if (uUnlit == 1) { oColor = uColor; return; }
   vec3 n = normalize(vNormal);
   // Lit from the side the camera sees, whatever the winding (planes show both faces).
@@ -94,7 +93,7 @@ void main() {
     float att = clamp(1.0 - dist / max(uPointPosRange[i].w, 1e-3), 0.0, 1.0);
     light += uPointColor[i] * att * att * max(dot(n, d / max(dist, 1e-4)), 0.0);
   }
-  oColor = vec4(uColor.rgb * light, uColor.a);
+  oColor = vec4(mix(uColor.rgb * light, uEdgeColor, edge), mix(uColor.a, 1.0, edge));
 })";
 
 const char* kUiVs = R"(#version 300 es
@@ -173,11 +172,6 @@ MeshKey KeyOf(const Mesh& m) {
   return {int(m.shape), m.size.x, m.size.y, m.size.z, h};
 }
 
-glm::mat4 WorldMatrix(const Transform& t) {
-  return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
-         glm::scale(glm::mat4(1), t.lossyScale());
-}
-
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -232,30 +226,16 @@ struct GlRenderer::Impl {
     return meshes.emplace(key, g).first->second;
   }
 
-  void SetLights(World& world) {
-    glm::vec3 dirDir = glm::normalize(glm::vec3(-0.3f, -1.f, 0.4f)), dirColor(0.f);
-    bool haveDir = false;
+  void SetLights(const DrawLights& l) {
     std::vector<glm::vec4> posRange;
     std::vector<glm::vec3> colors;
-    auto lights = world.FindObjectsOfType<Light>();
-    for (Light* l : lights) {
-      if (!l->isActiveAndEnabled()) continue;
-      glm::vec3 c = l->color * l->intensity();
-      if (l->type == LightType::Directional) {
-        if (haveDir) continue;
-        haveDir = true;
-        dirDir = l->transform().forward();
-        dirColor = c;
-      } else if (int(posRange.size()) < kMaxPointLights) {
-        posRange.emplace_back(l->transform().position(), l->range);
-        colors.push_back(c);
-      }
+    for (const PointLightDraw& p : l.points) {
+      posRange.emplace_back(p.position, p.range);
+      colors.push_back(p.color);
     }
-    // A scene without any light is still readable.
-    if (lights.empty()) dirColor = glm::vec3(0.8f);
-    glUniform3fv(U(lit, "uAmbient"), 1, glm::value_ptr(glm::vec3(0.25f)));
-    glUniform3fv(U(lit, "uDirDir"), 1, glm::value_ptr(dirDir));
-    glUniform3fv(U(lit, "uDirColor"), 1, glm::value_ptr(dirColor));
+    glUniform3fv(U(lit, "uAmbient"), 1, glm::value_ptr(l.ambient));
+    glUniform3fv(U(lit, "uDirDir"), 1, glm::value_ptr(l.sunDirection));
+    glUniform3fv(U(lit, "uDirColor"), 1, glm::value_ptr(l.sunColor));
     glUniform1i(U(lit, "uPointCount"), GLint(posRange.size()));
     if (!posRange.empty()) {
       glUniform4fv(U(lit, "uPointPosRange"), GLsizei(posRange.size()), glm::value_ptr(posRange[0]));
@@ -263,82 +243,66 @@ struct GlRenderer::Impl {
     }
   }
 
-  void DrawScene(World& world, Camera& cam, int width, int height) {
-    const Transform& ct = cam.transform();
-    glm::vec3 eye = ct.position();
-    // The world is left-handed (+z forward, +x right); GL looks down -z with +x right.
-    const glm::vec3 r = ct.right(), u = ct.up(), f = ct.forward();
-    glm::mat4 view(1);
-    for (int c = 0; c < 3; ++c) {
-      view[c][0] = r[c];
-      view[c][1] = u[c];
-      view[c][2] = -f[c];
-    }
-    view[3] = glm::vec4(-glm::dot(r, eye), -glm::dot(u, eye), glm::dot(f, eye), 1);
-    glm::mat4 proj =
-        glm::perspective(glm::radians(cam.fieldOfView), float(width) / float(std::max(height, 1)),
-                         cam.nearClipPlane, cam.farClipPlane);
-    glm::mat4 viewProj = proj * view;
+  void DrawScene(const DrawList& list) {
+    const DrawCamera& cam = list.camera;
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE);  // primitives are seen from both sides (planes, open bolts)
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(lit);
-    glUniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
     glUniform1i(U(lit, "uUnlit"), 0);
-    glUniform3fv(U(lit, "uEye"), 1, glm::value_ptr(eye));
-    SetLights(world);
+    glUniform3fv(U(lit, "uEye"), 1, glm::value_ptr(cam.eye));
+    SetLights(list.lights);
 
-    // Opaque first, then see-through ones so they blend over what is behind them.
-    std::vector<MeshRenderer*> renderers, clear;
-    for (MeshRenderer* r : world.FindObjectsOfType<MeshRenderer>())
-      if (r->isActiveAndEnabled() && r->gameObject().GetComponent<MeshFilter>())
-        (r->materials.empty() || r->materials[0].color.a >= 1.f ? renderers : clear).push_back(r);
-    renderers.insert(renderers.end(), clear.begin(), clear.end());
-    for (MeshRenderer* r : renderers) {
-      const Mesh& mesh = r->gameObject().GetComponent<MeshFilter>()->mesh;
-      const GpuMesh& g = MeshFor(mesh);
-      if (!g.count) continue;
-      Material m = r->materials.empty() ? Material{} : r->materials[0];
-      glm::mat4 model = WorldMatrix(r->transform());
-      glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(model)));
-      glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(model));
-      glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(m.color));
-      glUniform1f(U(lit, "uMaskOffset"), m.GetFloat(DissolveEffect::kMaskOffset));
-      glBindVertexArray(g.vao);
-      glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+    for (size_t i = 0; i < list.opaqueCount; ++i) DrawMesh(list.meshes[i]);
+    DrawStrips(list.strips);
+    // See-through surfaces, far to near: each first lays down its own depth, then shows only its
+    // nearest surface (a closed shape does not show its far side through itself), blending over
+    // everything drawn before it.
+    glUniform1i(U(lit, "uUnlit"), 0);
+    glDepthFunc(GL_LEQUAL);
+    for (size_t i = list.opaqueCount; i < list.meshes.size(); ++i) {
+      glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      glDepthMask(GL_TRUE);
+      DrawMesh(list.meshes[i]);
+      glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      glDepthMask(GL_FALSE);
+      DrawMesh(list.meshes[i]);
     }
-    DrawBolts(world, eye);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
     glBindVertexArray(0);
   }
 
-  // Each piece of a bolt is a strip `width` wide, turned to face the camera.
-  void DrawBolts(World& world, glm::vec3 eye) {
+  void DrawMesh(const MeshDraw& d) {
+    const GpuMesh& g = MeshFor(*d.mesh);
+    if (!g.count) return;
+    const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
+    glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
+    glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(d.color));
+    glUniform1f(U(lit, "uMaskOffset"), d.maskOffset);
+    glUniform1f(U(lit, "uEdgeWidth"), d.edgeWidth);
+    glUniform3fv(U(lit, "uEdgeColor"), 1, glm::value_ptr(d.edgeColor));
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+  }
+
+  void DrawStrips(const std::vector<StripDraw>& strips) {
     glUniform1i(U(lit, "uUnlit"), 1);
     glUniform1f(U(lit, "uMaskOffset"), 0.f);
+    glUniform1f(U(lit, "uEdgeWidth"), 0.f);
     glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(glm::mat4(1)));
     glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(glm::mat3(1)));
     glBindVertexArray(lineVao);
     glBindBuffer(GL_ARRAY_BUFFER, lineVbo);
-    for (LightningBolt* b : world.FindObjectsOfType<LightningBolt>()) {
-      const auto& pts = b->points();
-      if (!b->visible() || pts.size() < 2) continue;
-      std::vector<float> v;
-      for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        glm::vec3 a = pts[i], c = pts[i + 1];
-        glm::vec3 side = glm::cross(c - a, eye - a);
-        float len = glm::length(side);
-        if (len < 1e-6f) continue;
-        side *= b->width * 0.5f / len;
-        for (glm::vec3 p : {a - side, a + side, c + side, a - side, c + side, c - side})
-          v.insert(v.end(), {p.x, p.y, p.z, 0.f, 0.f, 0.f});
-      }
-      if (v.empty()) continue;
-      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STREAM_DRAW);
-      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(b->color));
-      glDrawArrays(GL_TRIANGLES, 0, GLsizei(v.size() / 6));
+    for (const StripDraw& s : strips) {
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.triangles.size() * sizeof(glm::vec3)), s.triangles.data(),
+                   GL_STREAM_DRAW);
+      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(s.color));
+      glDrawArrays(GL_TRIANGLES, 0, GLsizei(s.triangles.size()));
     }
   }
 
@@ -352,9 +316,10 @@ struct GlRenderer::Impl {
       quads.insert(quads.end(), {v[i][0], v[i][1], v[i][2], v[i][3], c.r, c.g, c.b, c.a});
   }
 
-  void Label(const UiText& t, const UiRect& r, float canvasScale) {
-    if (t.text.empty() || !font.glyphCount()) return;
-    const float s = float(t.fontSize) * canvasScale / font.pixelHeight();
+  void Label(const UiDraw& t) {
+    if (!font.glyphCount()) return;
+    const UiRect& r = t.rect;
+    const float s = t.pixelSize / font.pixelHeight();
     const float maxWidth = r.size().x;
     // Lines: the text's own breaks, then greedy wrapping at spaces to the rect's width.
     std::vector<std::string> lines;
@@ -386,8 +351,7 @@ struct GlRenderer::Impl {
     int a = int(t.alignment);
     int col = a % 3, row = a / 3;  // UpperLeft..LowerRight
     float top = row == 0 ? r.max.y : row == 1 ? r.center().y + total * 0.5f : r.min.y + total;
-    glm::vec4 c = t.color;
-    c.a = t.effectiveAlpha();
+    const glm::vec4 c = t.color;
     for (size_t i = 0; i < lines.size(); ++i) {
       float w = font.Measure(lines[i]) * s;
       float x = col == 0 ? r.min.x : col == 1 ? r.center().x - w * 0.5f : r.max.x - w;
@@ -404,42 +368,20 @@ struct GlRenderer::Impl {
     }
   }
 
-  void WalkUi(GameObject& go, float canvasScale) {
-    if (!go.activeInHierarchy()) return;
-    if (auto* rt = go.GetComponent<RectTransform>()) {
-      UiRect r = rt->screenRect();
-      for (UiGraphic* g : go.GetComponents<UiGraphic>()) {
-        if (!g->isActiveAndEnabled()) continue;
-        if (auto* img = dynamic_cast<UiImage*>(g)) {
-          // Sprites are not loaded: an image shows its colour.
-          glm::vec4 c = img->color;
-          c.a = img->effectiveAlpha();
-          UiRect shown = r;
-          if (img->type == UiImageType::Filled) shown.max.x = r.min.x + r.size().x * img->fillAmount;
-          if (shown.max.x > shown.min.x && shown.max.y > shown.min.y && c.a > 0)
-            Quad(shown.min, shown.max, font.whiteUv(), font.whiteUv(), c);
-        } else if (auto* text = dynamic_cast<UiText*>(g)) {
-          Label(*text, r, canvasScale);
-        }
-      }
-    }
-    for (Transform* t : go.transform().children()) WalkUi(t->gameObject(), canvasScale);
-  }
-
-  void DrawUi(World& world, int width, int height) {
+  void DrawUi(const DrawList& list) {
     quads.clear();
-    std::vector<Canvas*> roots;
-    for (Canvas* c : world.FindObjectsOfType<Canvas>())
-      if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
-    std::stable_sort(roots.begin(), roots.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : roots) WalkUi(c->gameObject(), c->scaleFactor());
+    for (const UiDraw& d : list.ui) {
+      if (d.kind == UiDraw::Kind::Label)
+        Label(d);
+      else
+        Quad(d.rect.min, d.rect.max, font.whiteUv(), font.whiteUv(), d.color);
+    }
     if (quads.empty()) return;
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(ui);
-    glUniform2f(U(ui, "uScreen"), float(width), float(height));
+    glUniform2f(U(ui, "uScreen"), float(list.width), float(list.height));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fontTex);
     glUniform1i(U(ui, "uTex"), 0);
@@ -502,15 +444,14 @@ bool GlRenderer::Init(std::string& error) {
   return true;
 }
 
-void GlRenderer::Draw(World& world, int width, int height) {
-  glViewport(0, 0, width, height);
-  Camera* cam = Camera::Main(world);
-  glm::vec4 clear = cam ? cam->clearColor : glm::vec4(0, 0, 0, 1);
+void GlRenderer::Submit(const DrawList& list) {
+  glViewport(0, 0, list.width, list.height);
+  const glm::vec4 clear = list.clearColor;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (cam) impl_->DrawScene(world, *cam, width, height);
-  impl_->DrawUi(world, width, height);
+  if (list.hasCamera) impl_->DrawScene(list);
+  impl_->DrawUi(list);
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -7,13 +7,12 @@
 namespace haunt {
 
 class Logger;
-class World;
+struct DrawList;
 
-// Draws a world into the current OpenGL ES 3 context: the main camera's clear colour,
-// every MeshRenderer lit by the scene's lights (one directional + ambient + up to eight
-// point lights; spots shine as points), the dissolve cut ("_MaskOffset"), lightning
-// bolts, then the canvases' images and labels. The camera's post-processing profile is
-// not applied. Driven by the program after each World::Step.
+// Submits a draw list (engine/render) to the current OpenGL ES 3 context: the clear
+// colour, the meshes lit by the chosen lights with the dissolve cut and its glowing
+// edge, the bolt strips, then the UI's rects and labels. Driven by the program after
+// each World::Step and RenderSystem::Build.
 class GlRenderer {
  public:
   explicit GlRenderer(Logger& log);
@@ -21,7 +20,7 @@ class GlRenderer {
 
   // Compiles the shaders and bakes the font; false with `error` when that fails.
   bool Init(std::string& error);
-  void Draw(World& world, int width, int height);
+  void Submit(const DrawList& list);
   // The frame just drawn, RGBA, top row first.
   std::vector<uint8_t> ReadPixels(int width, int height) const;
 

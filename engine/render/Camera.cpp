@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace haunt {
 
@@ -15,10 +16,16 @@ HAUNT_REGISTER(Camera) {
 }
 
 Camera* Camera::Main(World& world) {
-  Camera* best = nullptr;
-  for (Camera* c : world.FindObjectsOfType<Camera>())
-    if (c->enabled() && (!best || c->depth < best->depth)) best = c;
-  return best;
+  auto* r = world.FindSystem<RenderSystem>();
+  return r ? r->mainCamera() : nullptr;
+}
+
+void Camera::OnEnable() {
+  world().GetSystem<RenderSystem>().Add(this);
+}
+
+void Camera::OnDisable() {
+  if (auto* r = world().FindSystem<RenderSystem>()) r->Remove(this);
 }
 
 }  // namespace haunt

@@ -28,8 +28,12 @@ class Camera : public Component {
   }
   void ClearProfile() { postProcessing = false; }
 
-  // The active camera with the lowest depth (first created on ties); null when there is none.
+  // The enabled camera on an active object with the lowest depth (the first switched on
+  // among equals); null when there is none.
   static Camera* Main(World& world);
+
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace haunt

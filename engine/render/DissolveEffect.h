@@ -14,6 +14,8 @@ class DissolveEffect : public Component {
   HAUNT_TYPE(DissolveEffect, Component)
  public:
   static constexpr const char* kMaskOffset = "_MaskOffset";
+  // Width of the glowing band just above the cut (noise units; 0 switches the glow off).
+  static constexpr const char* kEdgeWidth = "_EdgeWidth";
 
   // Sets the property on every material of every managed renderer.
   void SetFloat(const std::string& name, float value);

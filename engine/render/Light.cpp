@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
+
 namespace haunt {
 
 HAUNT_ENUM(LightType, {{"Point", 0}, {"Spot", 1}, {"Directional", 2}});
@@ -14,6 +17,14 @@ HAUNT_REGISTER(Light) {
   t.Field("range", &Light::range);
   t.Field("spotAngle", &Light::spotAngle);
   t.Field("shadows", &Light::shadows);
+}
+
+void Light::OnCreate() {
+  world().GetSystem<RenderSystem>().Add(this);
+}
+
+void Light::OnDestroy() {
+  if (auto* r = world().FindSystem<RenderSystem>()) r->Remove(this);
 }
 
 void Light::SetIntensity(float v) {

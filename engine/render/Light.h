@@ -24,6 +24,10 @@ class Light : public Component {
 
   static auto IntensityField() { return &Light::intensity_; }
 
+  // Known to the RenderSystem from creation to destruction, switched on or off.
+  void OnCreate() override;
+  void OnDestroy() override;
+
  private:
   float intensity_ = 1.f;
 };

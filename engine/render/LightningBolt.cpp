@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace haunt {
 
@@ -41,6 +42,15 @@ float Unit(uint32_t& state) {  // uniform in [-1, 1]
 
 void LightningBolt::OnCreate() {
   index_ = ++world().Statics<BoltCount>().created;
+}
+
+void LightningBolt::OnEnable() {
+  world().GetSystem<RenderSystem>().Add(this);
+}
+
+void LightningBolt::OnDisable() {
+  points_.clear();
+  if (auto* r = world().FindSystem<RenderSystem>()) r->Remove(this);
 }
 
 glm::vec3 LightningBolt::start() const {

@@ -36,7 +36,8 @@ class LightningBolt : public Component {
 
   void OnCreate() override;
   void OnLateUpdate() override { Rebuild(); }
-  void OnDisable() override { points_.clear(); }
+  void OnEnable() override;
+  void OnDisable() override;
 
  private:
   std::vector<glm::vec3> points_;

@@ -1,6 +1,8 @@
 #include "engine/render/MeshRenderer.h"
 
+#include "engine/core/World.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/RenderSystem.h"
 
 namespace haunt {
 
@@ -17,6 +19,14 @@ HAUNT_REGISTER(MeshRenderer) {
 Material& MeshRenderer::material() {
   if (materials.empty()) materials.emplace_back();
   return materials.front();
+}
+
+void MeshRenderer::OnEnable() {
+  world().GetSystem<RenderSystem>().Add(this);
+}
+
+void MeshRenderer::OnDisable() {
+  if (auto* r = world().FindSystem<RenderSystem>()) r->Remove(this);
 }
 
 void MeshRenderer::SetFloat(const std::string& name, float value) {

@@ -18,6 +18,10 @@ class MeshRenderer : public Component {
   Material& material();
   // Sets the property on every material of this renderer.
   void SetFloat(const std::string& name, float value);
+
+  // Drawn while enabled on an active object (RenderSystem).
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace haunt

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UiRect.h"
@@ -19,9 +20,14 @@ class Canvas : public Component {
   UiRect rect() const;
   bool isRootCanvas() const;
 
+  // Live root canvases in drawing order: sortingOrder, then the order they were switched on.
+  // Canvases register themselves while enabled on an active object, so this walks no scene.
+  static std::vector<Canvas*> RootsInDrawOrder(World& world);
+
  protected:
   // A live canvas brings up the UI pointer, so touches reach its buttons.
   void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace haunt

@@ -33,13 +33,8 @@ UiPointer::UiPointer(World& world) : WorldSystem(world) {
 }
 
 UiGraphic* UiPointer::Raycast(glm::vec2 p) const {
-  std::vector<Canvas*> roots;
-  for (Canvas* c : world().FindObjectsOfType<Canvas>())
-    if (c->enabled() && c->isRootCanvas()) roots.push_back(c);
-  std::stable_sort(roots.begin(), roots.end(),
-                   [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   UiGraphic* hit = nullptr;
-  for (Canvas* c : roots) Walk(c->gameObject(), p, hit);
+  for (Canvas* c : Canvas::RootsInDrawOrder(world())) Walk(c->gameObject(), p, hit);
   return hit;
 }
 

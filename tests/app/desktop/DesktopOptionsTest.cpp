@@ -25,14 +25,36 @@ TEST(DesktopOptions, DefaultsAndValues) {
   EXPECT_EQ(o->frames, 30);
   EXPECT_EQ(o->seed, 7u);
   EXPECT_EQ(ParseDesktopOptions({"--screenshot", "a.png"}, error)->frames, 1);
+  EXPECT_TRUE(o->input.empty());
+}
+
+TEST(DesktopOptions, SecondsAreSimulatedFramesAndInputIsAScript) {
+  std::string error;
+  const std::vector<std::pair<std::string, long>> clock = {{"2.5", 150}, {"0.001", 1}, {"0.5", 30}};
+  for (const auto& [seconds, frames] : clock) {
+    auto o =
+        ParseDesktopOptions({"--screenshot", "a.png", "--seconds", seconds, "--input", "drag.json"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->frames, frames) << seconds << " s at 1/60 s a frame";
+    EXPECT_EQ(o->input, "drag.json");
+  }
+  EXPECT_TRUE(ParseDesktopOptions({"--input", "drag.json"}, error)) << "a script plays in the window too";
 }
 
 TEST(DesktopOptions, BadArgumentsSayWhatIsWrong) {
   const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
-      {{"--size", "540"}, "--size"},        {{"--size", "0x960"}, "--size"},
-      {{"--frames", "3"}, "--screenshot"},  {{"--screenshot", "a.png", "--frames", "-1"}, "--frames"},
-      {{"--seed", "x"}, "--seed"},          {{"--scene"}, "--scene needs a value"},
+      {{"--size", "540"}, "--size"},
+      {{"--size", "0x960"}, "--size"},
+      {{"--frames", "3"}, "--screenshot"},
+      {{"--screenshot", "a.png", "--frames", "-1"}, "--frames"},
+      {{"--seed", "x"}, "--seed"},
+      {{"--scene"}, "--scene needs a value"},
       {{"--fullscreen"}, "unknown option"},
+      {{"--seconds", "1"}, "--screenshot"},
+      {{"--screenshot", "a.png", "--seconds", "0"}, "--seconds"},
+      {{"--screenshot", "a.png", "--seconds", "soon"}, "--seconds"},
+      {{"--screenshot", "a.png", "--frames", "3", "--seconds", "1"}, "exclude each other"},
+      {{"--input"}, "--input needs a value"},
   };
   for (const auto& [args, says] : cases) {
     std::string error;
