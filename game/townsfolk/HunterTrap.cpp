@@ -1,0 +1,90 @@
+#include "game/townsfolk/HunterTrap.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/PositionConstraint.h"
+#include "engine/tween/Tweens.h"
+#include "game/services/GlobalEventsSystem.h"
+#include "game/townsfolk/HumanZone.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(HunterTrap) {
+  t.Field("flyTime", &HunterTrap::flyTime);
+  t.Field("activationDelay", &HunterTrap::activationDelay);
+  t.Field("activeDuration", &HunterTrap::activeDuration);
+  t.Field("deactivationDelay", &HunterTrap::deactivationDelay);
+  t.Field("_zone", &HunterTrap::_zone);
+  t.Field("visual", &HunterTrap::visual);
+  t.Field("ActivateFX", &HunterTrap::ActivateFX);
+  t.Field("DeactivateFX", &HunterTrap::DeactivateFX);
+}
+
+void HunterTrap::OnCreate() {
+  Transform* parent = transform().parent();
+  _startParent = Ref<GameObject>(parent ? &parent->gameObject() : nullptr);
+  _startPosition = transform().localPosition();
+  _startRotation = transform().localRotation();
+  if (GameObject* v = visual.Get()) _startScale = v->transform().localScale();
+  constraint_ = Ref<PositionConstraint>(GetComponent<PositionConstraint>());
+  ReturnToRest();
+}
+
+void HunterTrap::ReturnToRest() {
+  StopAllRoutines();
+  if (HumanZone* zone = _zone.Get()) zone->gameObject().SetActive(false);
+  GameObject* parent = _startParent.Get();
+  transform().SetParent(parent ? &parent->transform() : nullptr, false);
+  transform().SetLocalPosition(_startPosition);
+  transform().SetLocalRotation(_startRotation);
+  if (GameObject* v = visual.Get()) v->transform().SetLocalScale(_startScale);
+  if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(true);
+  phase_ = "resting";
+}
+
+void HunterTrap::Throw(glm::vec3 point) {
+  ReturnToRest();
+  if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(false);
+  transform().SetParent(nullptr, true);
+  StartRoutine(ThrowRoutine(point));
+}
+
+Routine HunterTrap::ThrowRoutine(glm::vec3 point) {
+  phase_ = "flying";
+  Tweens& tweens = Tweens::Of(world());
+  Sequence flight = tweens.CreateSequence();
+  flight.Join(tweens.DoJump(transform(), point, 2.f, 1, flyTime));
+  if (GameObject* v = visual.Get())
+    flight.Join(tweens.DoScale(v->transform(), glm::vec3(1.5f, 0.1f, 1.5f), flyTime));
+  flight.Join(tweens.DoRotate(transform(), glm::vec3(0.f), flyTime));
+  co_await flight;
+  StartRoutine(Activation());
+}
+
+Routine HunterTrap::Activation() {
+  phase_ = "landed";
+  co_await WaitForSeconds(activationDelay);
+  ActivateFX.Invoke();
+  HumanZone* zone = _zone.Get();
+  if (zone) zone->gameObject().SetActive(true);
+  phase_ = "armed";
+  float counter = activeDuration;
+  while (counter > 0) {
+    co_await FixedTick();
+    counter -= world().time().fixedDeltaTime;
+    if (zone && _zone && zone->IsGhostNear()) {
+      phase_ = "caught";
+      GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
+      co_await WaitForSeconds(100);
+      break;
+    }
+  }
+  if (HumanZone* z = _zone.Get()) z->gameObject().SetActive(false);
+  DeactivateFX.Invoke();
+  phase_ = "disarming";
+  co_await WaitForSeconds(deactivationDelay);
+  ReturnToRest();
+}
+
+}  // namespace haunt

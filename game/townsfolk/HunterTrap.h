@@ -1,0 +1,47 @@
+#pragma once
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/HookList.h"
+
+namespace haunt {
+
+class HumanZone;
+class PositionConstraint;
+
+// The device a hunter throws: it hops to the point while flattening into a disc, arms, and for a
+// few seconds catches the ghost in its zone (that loses the level), then flies back to its owner.
+class HunterTrap : public Component {
+  HAUNT_TYPE(HunterTrap, Component)
+ public:
+  float flyTime = 1.f;
+  float activationDelay = 0.5f;
+  float activeDuration = 5.f;
+  float deactivationDelay = 0.5f;
+  Ref<HumanZone> _zone;
+  Ref<GameObject> visual;
+  HookList ActivateFX;
+  HookList DeactivateFX;
+
+  void Throw(glm::vec3 point);
+  // What the trap is doing: resting, flying, landed, armed, caught, disarming.
+  const char* phase() const { return phase_; }
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void ReturnToRest();
+  Routine ThrowRoutine(glm::vec3 point);
+  Routine Activation();
+
+  Ref<GameObject> _startParent;
+  glm::vec3 _startPosition{0.f};
+  glm::quat _startRotation{1, 0, 0, 0};
+  glm::vec3 _startScale{1.f};
+  Ref<PositionConstraint> constraint_;
+  const char* phase_ = "resting";
+};
+
+}  // namespace haunt

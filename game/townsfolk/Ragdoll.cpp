@@ -1,0 +1,152 @@
+#include "game/townsfolk/Ragdoll.h"
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/townsfolk/NavAgent.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(Ragdoll) {
+  t.Field("enableOnAwake", &Ragdoll::enableOnAwake);
+  t.Field("standUpDuration", &Ragdoll::standUpDuration);
+  t.Field("hips", &Ragdoll::hips);
+}
+
+namespace {
+// The first component of type T on `go` or its nearest ancestor that has one.
+template <class T>
+T* OnSelfOrAncestor(GameObject& go) {
+  return go.GetComponentInParent<T>(true);
+}
+Collider* BoneCollider(Rigidbody& bone) {
+  return bone.GetComponent<Collider>();
+}
+}  // namespace
+
+std::vector<Rigidbody*> Ragdoll::Bones() const {
+  return gameObject().GetComponentsInChildren<Rigidbody>();
+}
+
+void Ragdoll::OnCreate() {
+  unitMainRig = Ref<Rigidbody>(OnSelfOrAncestor<Rigidbody>(gameObject()));
+  unitMainColl = Ref<Collider>(OnSelfOrAncestor<Collider>(gameObject()));
+  navAgent = Ref<NavAgent>(OnSelfOrAncestor<NavAgent>(gameObject()));
+  anim = Ref<Animator>(GetComponent<Animator>());
+  if (Rigidbody* main = unitMainRig.Get()) {
+    unitMainLayer = main->gameObject().layer();
+    unitMainRigIsKinematic = main->isKinematic;
+    for (Rigidbody* bone : Bones()) bone->mass *= main->mass;
+  }
+  if (Rigidbody* h = hips.Get()) {
+    hipsOriginPosition = h->transform().localPosition();
+    hipsOriginRotation = h->transform().localRotation();
+  }
+  if (enableOnAwake) Enable();
+}
+
+void Ragdoll::Enable() {
+  if (isEnabled_) return;
+  StopAllRoutines();
+  if (Animator* a = anim.Get()) a->SetEnabled(false);
+  if (NavAgent* n = navAgent.Get()) n->Enable(false);
+  if (Collider* c = unitMainColl.Get()) c->SetEnabled(false);
+  if (Rigidbody* main = unitMainRig.Get()) {
+    main->isKinematic = true;
+    main->gameObject().SetLayer(world().GetSystem<PhysicsWorld>().NameToLayer("DeadUnit"));
+  }
+  for (Rigidbody* bone : Bones()) {
+    bone->isKinematic = false;
+    bone->collisionDetection = CollisionDetection::Continuous;
+    if (Collider* c = BoneCollider(*bone)) c->SetEnabled(true);
+  }
+  if (Rigidbody* h = hips.Get()) h->WakeUp();
+  isEnabled_ = true;
+}
+
+void Ragdoll::Disable(bool instantly) {
+  if (!isEnabled_) return;
+  PutUnitUnderBody();
+  if (!instantly && standUpDuration > 0)
+    StartRoutine(StandUp());
+  else
+    HandBack();
+  isEnabled_ = false;
+}
+
+void Ragdoll::PutUnitUnderBody() {
+  Rigidbody* h = hips.Get();
+  Rigidbody* main = unitMainRig.Get();
+  if (!h || !main) return;
+  Transform& hipsT = h->transform();
+  auto& physics = world().GetSystem<PhysicsWorld>();
+  const glm::vec3 from = hipsT.position();
+  const auto hit = physics.Raycast(from, {0, -1, 0}, 1.f, physics.GetMask({"Default"}));
+  const glm::vec3 p = hit ? hit->point : from;
+  Transform* parent = hipsT.parent();
+  hipsT.SetParent(nullptr, true);
+  main->transform().SetPositionAndRotation(p, glm::quat(1, 0, 0, 0));
+  hipsT.SetParent(parent ? parent : &transform(), true);
+}
+
+Routine Ragdoll::StandUp() {
+  Rigidbody* h = hips.Get();
+  if (!h) co_return;
+  float counter = 0.f;
+  const glm::vec3 startPos = h->transform().localPosition();
+  const glm::quat startRot = h->transform().localRotation();
+  h->collisionDetection = CollisionDetection::Discrete;
+  h->isKinematic = true;
+  while (counter < standUpDuration) {
+    const float t = std::clamp(counter / standUpDuration, 0.f, 1.f);
+    h->transform().SetLocalPosition(glm::mix(startPos, hipsOriginPosition, t));
+    h->transform().SetLocalRotation(glm::normalize(glm::lerp(startRot, hipsOriginRotation, t)));
+    co_await FixedTick();
+    counter += world().time().fixedDeltaTime;
+  }
+  h->transform().SetLocalPosition(hipsOriginPosition);
+  h->transform().SetLocalRotation(hipsOriginRotation);
+  HandBack();
+}
+
+void Ragdoll::HandBack() {
+  for (Rigidbody* bone : Bones()) {
+    bone->collisionDetection = CollisionDetection::Discrete;
+    bone->isKinematic = true;
+    if (Collider* c = BoneCollider(*bone)) c->SetEnabled(false);
+  }
+  if (Rigidbody* main = unitMainRig.Get()) {
+    main->isKinematic = unitMainRigIsKinematic;
+    main->gameObject().SetLayer(unitMainLayer);
+  }
+  if (Collider* c = unitMainColl.Get()) c->SetEnabled(true);
+  if (NavAgent* n = navAgent.Get()) n->Enable(true);
+  if (Animator* a = anim.Get()) a->SetEnabled(true);
+  OnRagdollDisabled();
+}
+
+void Ragdoll::AddForce(glm::vec3 force) {
+  if (!isEnabled_) return;
+  for (Rigidbody* bone : Bones()) bone->AddForce(force, ForceMode::VelocityChange);
+}
+
+void Ragdoll::AddTorque(glm::vec3 torque) {
+  if (!isEnabled_) return;
+  if (Rigidbody* h = hips.Get()) {
+    h->maxAngularVelocity = glm::length(torque);
+    h->AddTorque(torque, ForceMode::VelocityChange);
+  }
+}
+
+bool Ragdoll::InMotion() const {
+  const Rigidbody* h = hips.Get();
+  return h && !h->IsSleeping();
+}
+
+}  // namespace haunt
