@@ -10,7 +10,8 @@ import os
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 # Physics layers (data/Settings/Physics.json).
-DEFAULT, WALL, FURNITURE, PASSABLE = 0, 1, 2, 4
+DEFAULT, WALL, FURNITURE, TRIGGER, PASSABLE, GHOST_BARRIER, TRAP, GROUND = 0, 1, 2, 3, 4, 5, 6, 7
+GHOST, CITIZEN, HUNTER, DEAD_UNIT = 8, 9, 10, 11
 
 WALL_HEIGHT = 2.5
 WALL_COLOR = [0.72, 0.66, 0.58, 1]
@@ -125,16 +126,195 @@ def lamp(name, pos, color, intensity=1.4, rng=6):
     }
 
 
-def room(name, w, d, walls, furniture, ghost_at, lights, floor_color):
-    """A rectangular room w x d centred on the origin, with outer walls, inner `walls` and `furniture`."""
-    hw, hd, t = w / 2, d / 2, 0.4
-    outer = [
-        box("Wall North", [0, WALL_HEIGHT / 2, hd + t / 2], [w + 2 * t, WALL_HEIGHT, t], WALL_COLOR, WALL),
-        box("Wall South", [0, FRONT_WALL_HEIGHT / 2, -hd - t / 2], [w + 2 * t, FRONT_WALL_HEIGHT, t],
-            WALL_COLOR, WALL),
-        box("Wall West", [-hw - t / 2, WALL_HEIGHT / 2, 0], [t, WALL_HEIGHT, d], WALL_COLOR, WALL),
-        box("Wall East", [hw + t / 2, WALL_HEIGHT / 2, 0], [t, WALL_HEIGHT, d], WALL_COLOR, WALL),
+def mesh_part(name, pos, shape, size, color, layer):
+    return {"name": name, "layer": layer, "position": pos, "components": [
+        {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
+        {"type": "MeshRenderer", "id": name.replace(" ", "") + "Look", "materials": [{"color": color}]}]}
+
+
+# Bones of a 1.8 m figure in the model's space: name, position, size, mass fraction, mesh shape.
+BONES = [
+    ("Hips", [0, 0.95, 0], [0.34, 0.2, 0.22], 0.15, "Box"),
+    ("Torso", [0, 1.3, 0], [0.4, 0.5, 0.24], 0.25, "Box"),
+    ("Head", [0, 1.7, 0], [0.26, 0.28, 0.26], 0.08, "Sphere"),
+    ("Upper Arm L", [-0.27, 1.36, 0], [0.1, 0.32, 0.1], 0.04, "Capsule"),
+    ("Lower Arm L", [-0.27, 1.03, 0], [0.09, 0.3, 0.09], 0.03, "Capsule"),
+    ("Upper Arm R", [0.27, 1.36, 0], [0.1, 0.32, 0.1], 0.04, "Capsule"),
+    ("Lower Arm R", [0.27, 1.03, 0], [0.09, 0.3, 0.09], 0.03, "Capsule"),
+    ("Upper Leg L", [-0.1, 0.65, 0], [0.13, 0.4, 0.13], 0.1, "Capsule"),
+    ("Lower Leg L", [-0.1, 0.23, 0], [0.11, 0.44, 0.11], 0.07, "Capsule"),
+    ("Upper Leg R", [0.1, 0.65, 0], [0.13, 0.4, 0.13], 0.1, "Capsule"),
+    ("Lower Leg R", [0.1, 0.23, 0], [0.11, 0.44, 0.11], 0.07, "Capsule"),
+]
+SKIN = [0.93, 0.78, 0.64, 1]
+
+
+def bone(name, pos, size, mass, shape, color):
+    """A ragdoll bone: kinematic while animated, its collider off until the ragdoll goes limp."""
+    bid = name.replace(" ", "")
+    return {"id": bid, "name": name, "layer": DEAD_UNIT, "position": pos, "components": [
+        {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5},
+        {"type": "BoxCollider", "size": size, "enabled": False},
+        {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
+        {"type": "MeshRenderer", "id": bid + "Look", "materials": [{"color": color}]}]}
+
+
+def figure(coat, legs, hat=None):
+    colors = {"Hips": legs, "Torso": coat, "Head": SKIN, "Upper Arm L": coat, "Upper Arm R": coat,
+              "Lower Arm L": SKIN, "Lower Arm R": SKIN, "Upper Leg L": legs, "Upper Leg R": legs,
+              "Lower Leg L": legs, "Lower Leg R": legs}
+    bones = [bone(n, p, sz, m, sh, colors[n]) for n, p, sz, m, sh in BONES]
+    head = bones[2]
+    head["children"] = [
+        mesh_part("Eye L", [-0.06, 0.03, 0.12], "Sphere", [0.05, 0.05, 0.03], [0.1, 0.1, 0.1, 1], DEAD_UNIT),
+        mesh_part("Eye R", [0.06, 0.03, 0.12], "Sphere", [0.05, 0.05, 0.03], [0.1, 0.1, 0.1, 1], DEAD_UNIT)]
+    if hat:
+        head["children"].append(mesh_part("Hat", [0, 0.16, 0], "Cylinder", [0.34, 0.12, 0.34], hat, DEAD_UNIT))
+    return bones
+
+
+def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
+    return {"name": name, "layer": layer, "position": list(pos),
+            "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
+
+
+def body(name, layer, speed):
+    return [
+        {"type": "NavMeshAgent", "speed": speed, "acceleration": 10, "angularSpeed": 360,
+         "stoppingDistance": 0.2, "radius": 0.3, "height": 1.8},
+        {"type": "NavAgent"},
+        {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 60},
+        {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
     ]
+
+
+def citizen_template():
+    return {"name": "Citizen", "layer": CITIZEN, "components": body("Citizen", CITIZEN, 1.2) + [
+        {"type": "Citizen", "_los": {"ref": "eyes"}},
+        {"type": "PatrolCitizenState", "_moveSpeed": 1.0, "_visualZone": {"ref": "visualZone"},
+         "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
+        {"type": "PanicCitizenState", "_moveSpeed": 3.5, "_ragdoll": {"ref": "ragdoll"}, "_jumpDistance": 0.9,
+         "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20]},
+        {"type": "EndGameCitizenState"}],
+     "children": [
+         {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
+             {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
+              "_layerMask": ["Wall", "Furniture", "Passable"]}]},
+         zone("visualZone", "VisualZone", 6.5),
+         {"id": "model", "name": "Model", "components": [
+             {"type": "Animator", "controller": "animators/Citizen"},
+             {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1}],
+          "children": figure([0.35, 0.55, 0.8, 1], [0.3, 0.3, 0.38, 1])}]}
+
+
+def hunter_template():
+    gun = {"id": "gun", "name": "Gun", "position": [0.3, 1.25, 0.35], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.08, 0.08, 0.4]}},
+        {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.2, 0.22, 1]}]}]}
+    laser_end = {"id": "laserEnd", "name": "LaserEnd", "position": [0.3, 1.25, 0.55]}
+    laser = {"name": "Laser", "components": [
+        {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "laserEnd"},
+         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08}]}
+    holder = {"id": "trapHolder", "name": "TrapHolder", "position": [-0.25, 1.0, -0.2]}
+    trap = {"id": "trap", "name": "Trap", "position": [-0.25, 1.0, -0.2], "components": [
+        {"type": "PositionConstraint", "source": {"ref": "trapHolder"}},
+        {"type": "HunterTrap", "id": "trapComponent", "_zone": {"ref": "trapZone"}, "visual": {"ref": "trapVisual"},
+         "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5}],
+        "children": [
+            {"id": "trapVisual", "name": "TrapVisual", "scale": [0.5, 0.5, 0.5], "components": [
+                {"type": "MeshFilter", "mesh": {"shape": "Cylinder", "size": [1, 0.6, 1]}},
+                {"type": "MeshRenderer", "materials": [{"color": [0.95, 0.55, 0.1, 1]}]}]},
+            dict(zone("trapZone", "TrapZone", 1.3, TRAP, (0, 0, 0)), active=False)]}
+    return {"name": "Hunter", "layer": HUNTER, "components": body("Hunter", HUNTER, 1.5) + [
+        {"type": "Hunter", "_los": {"ref": "eyes"}, "_visibleZone": {"ref": "visibleZone"}},
+        {"type": "PatrolHunterState", "_moveSpeed": 1.0, "_radarZone": {"ref": "radarZone"},
+         "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
+        {"type": "ScanedHuntState", "_moveSpeed": 1.4, "_radarZone": {"ref": "radarZone"},
+         "_attackZone": {"ref": "attackZone"}},
+        {"type": "AttackHunterState", "_moveSpeed": 2.2, "_followZone": {"ref": "followZone"},
+         "_laserZone": {"ref": "laserZone"}, "_trapZone": {"ref": "trapZoneRange"}, "_trap": {"ref": "trapComponent"},
+         "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5},
+        {"type": "EndGameHunterState"}],
+     "children": [
+         {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
+             {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
+              "_layerMask": ["Wall", "Furniture", "Passable"]}]},
+         zone("radarZone", "RadarZone", 6),
+         zone("attackZone", "AttackZone", 3.5),
+         zone("visibleZone", "VisibleZone", 6),
+         zone("followZone", "FollowZone", 8),
+         zone("laserZone", "LaserZone", 5),
+         zone("trapZoneRange", "TrapRange", 4),
+         gun, laser_end, laser, holder, trap,
+         {"id": "model", "name": "Model", "components": [
+             {"type": "Animator", "controller": "animators/Hunter"},
+             {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}}],
+          "children": figure([0.22, 0.25, 0.2, 1], [0.15, 0.15, 0.17, 1], hat=[0.12, 0.1, 0.08, 1])}]}
+
+
+DOOR = 1.6  # width of an exit in an outer wall
+
+
+def side_walls(side, length, exits, center, height, t, horizontal):
+    """One outer wall along x (horizontal) or z, cut open where exits are; exits are offsets along it."""
+    cuts = sorted(exits)
+    pieces, lo = [], -length / 2
+    for c in cuts + [None]:
+        hi = (c - DOOR / 2) if c is not None else length / 2
+        if hi - lo > 0.01:
+            mid, size = (lo + hi) / 2, hi - lo
+            pos = [mid, height / 2, center] if horizontal else [center, height / 2, mid]
+            dims = [size, height, t] if horizontal else [t, height, size]
+            pieces.append(box(f"Wall {side} {len(pieces) + 1}", pos, dims, WALL_COLOR, WALL))
+        if c is not None:
+            lo = c + DOOR / 2
+    return pieces
+
+
+def exit_point(i, side, offset, hw, hd, t):
+    """A save point in the doorway, its jump position a step inside, and a barrier only the ghost meets."""
+    out = {"N": ([offset, 0, hd + t / 2], [0, 0, -1.2]), "S": ([offset, 0, -hd - t / 2], [0, 0, 1.2]),
+           "W": ([-hw - t / 2, 0, offset], [1.2, 0, 0]), "E": ([hw + t / 2, 0, offset], [-1.2, 0, 0])}
+    pos, inward = out[side]
+    barrier = [DOOR, 2.5, t] if side in "NS" else [t, 2.5, DOOR]
+    return {"name": f"Exit {i + 1}", "position": pos, "components": [
+        {"type": "CitizenSavePoint", "_delay": 0.5, "_jumpPosition": {"ref": f"jump{i + 1}"}}],
+        "children": [
+            {"id": f"jump{i + 1}", "name": "JumpPosition", "position": inward},
+            {"name": "GhostBarrier", "layer": GHOST_BARRIER, "position": [0, 1.25, 0],
+             "components": [{"type": "BoxCollider", "size": barrier}]},
+            {"name": "Doormat", "position": [inward[0] * 0.6, 0.01, inward[2] * 0.6], "components": [
+                {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [1.2, 0.02, 1.2]}},
+                {"type": "MeshRenderer", "materials": [{"color": [0.55, 0.62, 0.3, 1]}]}]}]}
+
+
+def townsfolk(citizens, hunters):
+    out = []
+    for i, (pos, coat) in enumerate(citizens):
+        c = {"template": "templates/Citizen", "name": f"Citizen {i + 1}", "id": f"citizen{i + 1}", "position": pos}
+        if coat:
+            c["overrides"] = {"Torso": {}, "TorsoLook": {"materials": [{"color": coat}]},
+                              "UpperArmLLook": {"materials": [{"color": coat}]},
+                              "UpperArmRLook": {"materials": [{"color": coat}]}}
+            del c["overrides"]["Torso"]
+        out.append(c)
+    for i, (pos, yaw) in enumerate(hunters):
+        out.append({"template": "templates/Hunter", "name": f"Hunter {i + 1}", "id": f"hunter{i + 1}",
+                    "position": pos, "rotation": [0, yaw, 0]})
+    return out
+
+
+def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=()):
+    """A rectangular room w x d centred on the origin: outer walls with exits (side, offset), inner `walls`
+    (x, z, size x, size z), furniture, the ghost, and its townsfolk."""
+    hw, hd, t = w / 2, d / 2, 0.4
+    by_side = {k: [o for sd, o in exits if sd == k] for k in "NSWE"}
+    outer = (side_walls("North", w + 2 * t, by_side["N"], hd + t / 2, WALL_HEIGHT, t, True) +
+             side_walls("South", w + 2 * t, by_side["S"], -hd - t / 2, FRONT_WALL_HEIGHT, t, True) +
+             side_walls("West", d, by_side["W"], -hw - t / 2, WALL_HEIGHT, t, False) +
+             side_walls("East", d, by_side["E"], hw + t / 2, WALL_HEIGHT, t, False))
     inner = [box(f"Wall {i + 1}", [x, WALL_HEIGHT / 2, z], [sx, WALL_HEIGHT, sz], WALL_COLOR, WALL)
              for i, (x, z, sx, sz) in enumerate(walls)]
     floor = {
@@ -147,19 +327,27 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color):
             {"type": "BoxCollider", "size": [w, 0.1, d]},
         ],
     }
+    # Outside the house: grass that catches whoever leaps out, on a layer the navigation mesh ignores.
+    yard = {"name": "Yard", "layer": GROUND, "position": [0, -0.3, 0], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [w + 30, 0.4, d + 30]}},
+        {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.3, 0.16, 1]}]},
+        {"type": "BoxCollider", "size": [w + 30, 0.4, d + 30]}]}
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
                            "color": [0.85, 0.88, 1.0]}]}
     return {
         "name": name,
+        "components": [{"type": "EndGameGhostMode"}],
         "children": [
-            sun, *lights, floor,
+            sun, *lights, floor, yard,
             {"name": "Walls", "children": outer + inner},
             {"name": "Furniture", "children": furniture},
+            {"name": "Exits", "children": [exit_point(i, sd, o, hw, hd, t) for i, (sd, o) in enumerate(exits)]},
             {"name": "PlayerInput", "components": [
                 {"type": "PlayerInput", "inputMode": "Common", "updateMode": "FixedUpdate",
                  "sensitivity": 1, "integrationDeph": 4, "fadingAfterRelease": 0}]},
             {"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
+            {"name": "Townsfolk", "children": townsfolk(citizens, hunters)},
         ],
     }
 
@@ -182,16 +370,22 @@ LEVELS = {
             table("Desk", [4.8, 0, -4.9], 1.4, 0.7, [0.45, 0.3, 0.2, 1]),
             chair("Desk Chair", [4.8, 0, -4.1], [0.3, 0.3, 0.35, 1], rot=[0, 180, 0]),
         ],
-        ghost_at=[-1.0, 1.0, -2.5],
+        ghost_at=[3.5, 1.0, 5.2],
         lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], [1, 0.78, 0.5]),
                 lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
+        exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
+        citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], [0.75, 0.35, 0.3, 1]), ([5.0, 0, -2.0], [0.4, 0.6, 0.35, 1])],
     ),
 }
 
 
 def main():
     os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
+    for name, template in {"Citizen": citizen_template(), "Hunter": hunter_template()}.items():
+        with open(os.path.join(ROOT, "templates", name + ".json"), "w") as f:
+            json.dump(template, f, indent=1)
+            f.write("\n")
     for name, level in LEVELS.items():
         with open(os.path.join(ROOT, "levels", name + ".json"), "w") as f:
             json.dump(level, f, indent=1)
