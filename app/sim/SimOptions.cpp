@@ -8,7 +8,7 @@ const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n"
-         "                 [--watch NAME[,NAME...]] [--watch-every S]\n";
+         "                 [--watch NAME[,NAME...]] [--watch-every S] [--level N] [--demos]\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -41,6 +41,15 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;
         return std::nullopt;
       }
+    } else if (a == "--level") {
+      long long n;
+      if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 1000000) {
+        error = error.empty() ? "--level needs a level number from 1" : error;
+        return std::nullopt;
+      }
+      o.level = int(n);
+    } else if (a == "--demos") {
+      o.demos = true;
     } else if (a == "--seed") {
       long long n;
       if (!value(v) || !ParseNumber(v, n) || n < 0) {

@@ -19,6 +19,8 @@ struct SimOptions {
   std::string input;               // input script
   std::vector<std::string> watch;  // scene object names followed in "watch" lines
   double watchEvery = 0.1;         // seconds of game time between watch lines
+  int level = 0;                   // one-based level to start at; 0 keeps the stored index
+  bool demos = false;              // play every level with its demo script and summarise
 };
 
 // Parses argv; on failure returns nullopt and sets `error`.

@@ -6,12 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include "app/common/Boot.h"
+#include "app/sim/DemoRun.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
+#include "game/level/LevelsList.h"
 
 using namespace haunt;
 
@@ -23,6 +25,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   SimOptions opt = *parsed;
+  if (opt.demos) return PlayDemos(opt, std::cout);
 
   std::ofstream file;
   std::ostream* out = &std::cout;
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
   wo.prefsPath = opt.prefs;
   wo.headless = true;
   World world(wo);
+  if (opt.level > 0) world.GetSystem<Prefs>().store().SetInt(LevelsList::kIndexKey, opt.level - 1);
   Trace trace(world, *out);
   world.log().AddSink([&](LogLevel level, std::string_view msg) {
     trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});

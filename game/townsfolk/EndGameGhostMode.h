@@ -1,10 +1,13 @@
 #pragma once
+#include <string>
+
+#include "engine/core/StateReport.h"
 #include "game/framework/Singleton.h"
 
 namespace haunt {
 
 // The level's count of citizens still inside: the leap that brings it to zero wins the level.
-class EndGameGhostMode : public Singleton<EndGameGhostMode> {
+class EndGameGhostMode : public Singleton<EndGameGhostMode>, public StateReport {
   HAUNT_TYPE(EndGameGhostMode, Singleton<EndGameGhostMode>)
  public:
   EndGameGhostMode() { DontDestroyOnLoad = false; }  // every level starts at zero
@@ -13,6 +16,7 @@ class EndGameGhostMode : public Singleton<EndGameGhostMode> {
   void AddCitizen() { ++_citizensCount; }
   void DecreaseCitizens();
   int citizensCount() const { return _citizensCount; }
+  std::string ReportState() const override { return "citizens left: " + std::to_string(_citizensCount); }
 
  private:
   int _citizensCount = 0;

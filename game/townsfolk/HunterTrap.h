@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/HookList.h"
+#include "engine/core/StateReport.h"
 
 namespace haunt {
 
@@ -12,7 +13,7 @@ class PositionConstraint;
 
 // The device a hunter throws: it hops to the point while flattening into a disc, arms, and for a
 // few seconds catches the ghost in its zone (that loses the level), then flies back to its owner.
-class HunterTrap : public Component {
+class HunterTrap : public Component, public StateReport {
   HAUNT_TYPE(HunterTrap, Component)
  public:
   float flyTime = 1.f;
@@ -27,6 +28,7 @@ class HunterTrap : public Component {
   void Throw(glm::vec3 point);
   // What the trap is doing: resting, flying, landed, armed, caught, disarming.
   const char* phase() const { return phase_; }
+  std::string ReportState() const override { return phase_; }
 
  protected:
   void OnCreate() override;

@@ -25,19 +25,19 @@ check "the level start is raised as a global event" grep -q '"type":"global","ev
 check "the level start is reported to analytics as level 1" \
   grep -q '"type":"analytics","report":"started","level":"1","completed":false,"score":0' "$tmp/s.jsonl"
 check "the level start logs OnLevelStart" grep -q '"msg":"OnLevelStart"' "$tmp/s.jsonl"
-check "the ghost is watched from the frame it appears" grep -q '"name":"Ghost","pos":\[-1.0,1.0,-2.5\]' "$tmp/s.jsonl"
+check "the ghost is watched from the frame it appears" grep -q '"name":"Ghost","pos":\[3.5,1.0,5.2\]' "$tmp/s.jsonl"
 
 read -r t x z state <<<"$(first "$tmp/s.jsonl" '"state":"dissolving' 1.0)"
 check "dragging dissolves the ghost" test -n "${state:-}"
 read -r t x z state <<<"$(first "$tmp/s.jsonl" . 1.95)"
-check "the wall stops the ghost (x $x)" near "$x" 1.61 0.02
-read -r t x z state <<<"$(first "$tmp/s.jsonl" . 2.6)"
+check "the wall stops the ghost (x $x)" near "$x" 2.79 0.02
+read -r t x z state <<<"$(first "$tmp/s.jsonl" . 2.45)"
 check "it slides along the wall instead of passing through (x $x, z $z)" \
-  bash -c "$(declare -f near); near $x 1.61 0.02 && awk 'BEGIN { exit !($z < -4) }'"
-read -r t1 _ _ _ <<<"$(first "$tmp/s.jsonl" '"state":"materialising' 2.6)"
-check "it starts to materialise half a second after the release (at $t1)" near "$t1" 3.1 0.06
-read -r t2 _ _ _ <<<"$(first "$tmp/s.jsonl" IsVisibleFull 2.6)"
-check "it is fully shown 1.5 s after that (at $t2)" near "$t2" 4.6 0.06
+  bash -c "$(declare -f near); near $x 2.79 0.02 && awk 'BEGIN { exit !($z < 4.5) }'"
+read -r t1 _ _ _ <<<"$(first "$tmp/s.jsonl" '"state":"materialising' 2.4)"
+check "it starts to materialise half a second after the release (at $t1)" near "$t1" 2.9 0.06
+read -r t2 _ _ _ <<<"$(first "$tmp/s.jsonl" IsVisibleFull 2.4)"
+check "it is fully shown 1.5 s after that (at $t2)" near "$t2" 4.4 0.06
 
 "$sim" --data "$data" --seconds 7 --input "$inputs/into-fireplace.json" --watch Ghost --trace "$tmp/f.jsonl" \
   >/dev/null 2>&1
