@@ -178,6 +178,15 @@ def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
 
 
+def vision_fan(radius, color, rays=48):
+    """The fan on the floor that shows how far the character sees before walls stop the view."""
+    return {"name": "Vision", "position": [0, 0.12, 0], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Triangles"}},
+        {"type": "MeshRenderer", "materials": [{"color": color}]},
+        {"type": "FieldOfView", "_fieldOfView": 360, "_frameCount": rays, "_radius": radius,
+         "_wallMask": ["Wall", "Passable"]}]}
+
+
 def body(name, layer, speed):
     return [
         {"type": "NavMeshAgent", "speed": speed, "acceleration": 10, "angularSpeed": 360,
@@ -201,6 +210,7 @@ def citizen_template():
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
               "_layerMask": ["Wall", "Furniture", "Passable"]}]},
          zone("visualZone", "VisualZone", 6.5),
+         vision_fan(2.0, [1.0, 0.95, 0.6, 0.12]),
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Citizen"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
@@ -246,6 +256,7 @@ def hunter_template():
          zone("followZone", "FollowZone", 8),
          zone("laserZone", "LaserZone", 5),
          zone("trapZoneRange", "TrapRange", 4),
+         vision_fan(4.0, [1.0, 0.3, 0.2, 0.14]),
          gun, laser_end, laser, holder, trap,
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Hunter"},
