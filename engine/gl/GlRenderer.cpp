@@ -464,7 +464,8 @@ bool GlRenderer::Init(std::string& error) {
   glBindVertexArray(m.lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  // Strips are bare positions, packed: no normal rides along.
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glDisableVertexAttribArray(1);
   glVertexAttrib3f(1, 0.f, 1.f, 0.f);
   glBindVertexArray(0);

@@ -4,8 +4,13 @@
 
 namespace haunt {
 
-HAUNT_ENUM(MeshShape,
-           {{"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Plane", 4}, {"Points", 5}, {"Triangles", 6}});
+HAUNT_ENUM(MeshShape, {{"Box", 0},
+                       {"Sphere", 1},
+                       {"Capsule", 2},
+                       {"Cylinder", 3},
+                       {"Plane", 4},
+                       {"Points", 5},
+                       {"Triangles", 6}});
 
 HAUNT_REGISTER(Mesh) {
   t.Field("name", &Mesh::name);
