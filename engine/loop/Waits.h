@@ -21,7 +21,7 @@ struct WaitRequest {
 };
 
 // Hands the suspended coroutine to its world's scheduler.
-void ScheduleWait(const std::shared_ptr<Resumable>& who, WaitRequest req);
+void ScheduleWait(std::shared_ptr<Resumable> who, WaitRequest&& req);
 // Moves a coroutine to a worker thread / back to the main thread at the next frame.
 void ScheduleOnWorker(const std::shared_ptr<Resumable>& who);
 void ScheduleOnMainNextFrame(const std::shared_ptr<Resumable>& who);
