@@ -383,10 +383,14 @@ void World::Step(double dt) {
 
 // --- free functions used by the awaiters -------------------------------------
 
-void ScheduleWait(std::shared_ptr<Resumable> who, WaitRequest&& req) {
-  if (!who->world) throw std::logic_error("a coroutine waited outside a world");
-  World* w = who->world;
-  w->scheduler().Schedule(std::move(who), std::move(req));
+void ScheduleWait(Resumable& who, WaitRequest&& req) {
+  if (!who.world) throw std::logic_error("a coroutine waited outside a world");
+  who.world->scheduler().Schedule(who, std::move(req));
+}
+
+void ScheduleWait(Resumable& who, WaitKind kind, double seconds) {
+  if (!who.world) throw std::logic_error("a coroutine waited outside a world");
+  who.world->scheduler().Schedule(who, kind, seconds);
 }
 
 void ScheduleOnWorker(const std::shared_ptr<Resumable>& who) {

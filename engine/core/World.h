@@ -152,7 +152,7 @@ class World {
   // Where routines and tasks wait (engine/loop); the entry points below forward to it.
   Scheduler& scheduler() { return *scheduler_; }
   void Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
-    scheduler_->Schedule(who, std::move(req));
+    scheduler_->Schedule(*who, std::move(req));
   }
   void PostToWorker(const std::shared_ptr<Resumable>& who) { scheduler_->PostToWorker(who); }
   void PostToMainNextFrame(const std::shared_ptr<Resumable>& who) { scheduler_->PostToMainNextFrame(who); }

@@ -14,13 +14,27 @@ thread_local bool t_onWorker = false;
 }  // namespace
 
 struct Scheduler::Impl {
+  // A wait entry is kept small: most waits are a frame or a time, and only conditions
+  // and owned waits carry the rest of their request.
+  struct Condition {
+    std::function<bool()> predicate;
+    Ref<Object> owner;
+    bool hasOwner;
+  };
   struct Wait {
     Wait(std::shared_ptr<Resumable>&& w, WaitRequest&& r, long f, double a)
-        : who(std::move(w)), req(std::move(r)), frame(f), at(a) {}
+        : who(std::move(w)), at(a), frame(f), kind(r.kind) {
+      if (r.predicate || r.hasOwner)
+        condition.reset(new Condition{std::move(r.predicate), std::move(r.owner), r.hasOwner});
+    }
+    Wait(std::shared_ptr<Resumable>&& w, WaitKind k, long f, double a)
+        : who(std::move(w)), at(a), frame(f), kind(k) {}
     std::shared_ptr<Resumable> who;
-    WaitRequest req;
-    long frame;
     double at;
+    long frame;
+    WaitKind kind;
+    std::unique_ptr<Condition> condition;
+    bool Abandoned() const { return condition && condition->hasOwner && !condition->owner; }
   };
   struct MainPost {
     std::shared_ptr<Resumable> who;
@@ -37,6 +51,7 @@ struct Scheduler::Impl {
   std::vector<Wait> waits;                           // next frame, seconds, conditions
   std::vector<Wait> endWaits;                        // end of frame
   std::vector<Wait> fixedWaits;                      // after a physics step
+  std::vector<Wait> scratch, keepScratch;            // spare buffers of Run
 
   // Worker hops.
   std::mutex mutex;
@@ -47,6 +62,9 @@ struct Scheduler::Impl {
   std::vector<MainPost> workerPosts;  // returns made on a worker, not yet queued
   std::vector<MainPost> readyPosts;   // scratch of RunMainPosts
   int outstandingHops = 0;
+  // The coroutine the wait lists are resuming now: when it waits again, its entry takes
+  // this pointer over instead of copying a new one.
+  std::shared_ptr<Resumable>* resuming = nullptr;
   bool stopping = false;
   std::vector<std::thread> workers;
 
@@ -54,7 +72,18 @@ struct Scheduler::Impl {
     return kind == WaitKind::EndOfFrame ? endWaits : kind == WaitKind::FixedTick ? fixedWaits : waits;
   }
 
-  // Resumes a coroutine the caller holds a reference to.
+  double DueTime(WaitKind kind, double seconds) const {
+    if (kind == WaitKind::Seconds) return time.time + seconds;
+    if (kind == WaitKind::RealSeconds) return time.realtimeSinceStartup + seconds;
+    return 0;
+  }
+
+  std::shared_ptr<Resumable> Own(Resumable& r) {
+    if (resuming && resuming->get() == &r) return std::move(*resuming);
+    return r.shared_from_this();
+  }
+
+  // Resumes a coroutine the caller keeps alive.
   static void ResumeHeld(Resumable& r) {
     if (!r.Alive()) return;
     r.running = true;
@@ -63,32 +92,38 @@ struct Scheduler::Impl {
     if (r.canceled) r.DestroyFrame();
   }
 
+  // A condition wait without a condition fails as calling an empty function does.
+  static bool Test(const Wait& w) {
+    if (!w.condition) throw std::bad_function_call();
+    return w.condition->predicate();
+  }
+
   bool Ready(Wait& w, bool frameWaits) {
     if (!frameWaits) return true;
     if (w.frame >= time.frameCount) return false;
-    switch (w.req.kind) {
+    switch (w.kind) {
       case WaitKind::Seconds:
         return time.time >= w.at - 1e-6;
       case WaitKind::RealSeconds:
         return time.realtimeSinceStartup >= w.at - 1e-6;
       case WaitKind::Until:
-        return w.req.predicate();
+        return Test(w);
       case WaitKind::While:
-        return !w.req.predicate();
+        return !Test(w);
       default:
         return true;
     }
   }
 
-  // Resumes the ready waits of one list in place: the ones still pending keep their
-  // order, then come the waits posted while resuming. The list keeps its capacity.
+  // Resumes the ready waits of one list: the ones still pending keep their order, then
+  // come the waits posted while resuming. The lists trade buffers, so none regrows.
   void Run(std::vector<Wait>& list, bool frameWaits) {
-    const size_t n = list.size();
-    size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-      Wait& w = list[i];
+    std::vector<Wait> current = std::move(scratch);
+    std::vector<Wait> keep = std::move(keepScratch);
+    current.swap(list);  // `list` now gathers the waits posted while resuming
+    for (Wait& w : current) {
       if (!w.who->Alive()) continue;
-      if (w.req.hasOwner && !w.req.owner) {
+      if (w.Abandoned()) {
         w.who->Abandon();
         continue;
       }
@@ -97,28 +132,31 @@ struct Scheduler::Impl {
         ready = Ready(w, frameWaits);
       } catch (...) {
         onError("wait condition", std::current_exception());
-        list[i].who->Abandon();
+        w.who->Abandon();
         continue;
       }
-      // A condition may have started routines that grew the list: index it again.
       if (!ready) {
-        if (kept != i) list[kept] = std::move(list[i]);
-        ++kept;
+        keep.push_back(std::move(w));
         continue;
       }
-      // Resuming may post waits to this list and move it: hold the coroutine, not the slot.
-      std::shared_ptr<Resumable> who = std::move(list[i].who);
-      ResumeHeld(*who);
+      std::shared_ptr<Resumable> who = std::move(w.who);
+      Resumable& r = *who;
+      resuming = &who;
+      ResumeHeld(r);
+      resuming = nullptr;
     }
-    if (kept != n) {
-      auto tail = list.begin() + std::ptrdiff_t(n);
-      std::move(tail, list.end(), list.begin() + std::ptrdiff_t(kept));
-      list.erase(list.begin() + std::ptrdiff_t(kept + (list.size() - n)), list.end());
+    if (!keep.empty()) {
+      for (auto& w : list) keep.push_back(std::move(w));
+      list.swap(keep);
     }
+    current.clear();
+    keep.clear();
+    scratch = std::move(current);
+    keepScratch = std::move(keep);
   }
 
   void TakeWorkerReturns() {  // under mutex
-    for (auto& w : crossThreadWaits) ListFor(w.req.kind).push_back(std::move(w));
+    for (auto& w : crossThreadWaits) ListFor(w.kind).push_back(std::move(w));
     crossThreadWaits.clear();
     for (auto& p : workerPosts) mainPosts.push_back(std::move(p));
     workerPosts.clear();
@@ -164,18 +202,28 @@ void Scheduler::Track(const std::shared_ptr<Resumable>& who) {
   impl_->resumables.push_back(who);
 }
 
-void Scheduler::Schedule(std::shared_ptr<Resumable> who, WaitRequest&& req) {
+void Scheduler::Schedule(Resumable& r, WaitRequest&& req) {
   auto& im = *impl_;
-  double at = 0;
-  if (req.kind == WaitKind::Seconds) at = im.time.time + req.seconds;
-  if (req.kind == WaitKind::RealSeconds) at = im.time.realtimeSinceStartup + req.seconds;
+  double at = im.DueTime(req.kind, req.seconds);
   if (t_onWorker) {
-    who->onWorker = false;
+    r.onWorker = false;
     std::lock_guard lock(im.mutex);
-    im.crossThreadWaits.emplace_back(std::move(who), std::move(req), im.time.frameCount, at);
+    im.crossThreadWaits.emplace_back(r.shared_from_this(), std::move(req), im.time.frameCount, at);
     return;
   }
-  im.ListFor(req.kind).emplace_back(std::move(who), std::move(req), im.time.frameCount, at);
+  im.ListFor(req.kind).emplace_back(im.Own(r), std::move(req), im.time.frameCount, at);
+}
+
+void Scheduler::Schedule(Resumable& r, WaitKind kind, double seconds) {
+  auto& im = *impl_;
+  double at = im.DueTime(kind, seconds);
+  if (t_onWorker) {
+    r.onWorker = false;
+    std::lock_guard lock(im.mutex);
+    im.crossThreadWaits.emplace_back(r.shared_from_this(), kind, im.time.frameCount, at);
+    return;
+  }
+  im.ListFor(kind).emplace_back(im.Own(r), kind, im.time.frameCount, at);
 }
 
 void Scheduler::RunWaits(Phase phase) {
@@ -216,6 +264,8 @@ void Scheduler::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
 
 void Scheduler::RunMainPosts() {
   auto& im = *impl_;
+  // Without a worker only this thread touches the queue.
+  if (im.workers.empty() && im.mainPosts.empty()) return;
   auto ready = std::move(im.readyPosts);
   ready.clear();
   {
@@ -244,7 +294,8 @@ void Scheduler::RunMainPosts() {
 
 void Scheduler::WaitForWorkers() {
   auto& im = *impl_;
-  if (!im.waitForWorkers) return;
+  // No hop has ever been made while there is no worker (the first hop starts it).
+  if (!im.waitForWorkers || im.workers.empty()) return;
   std::unique_lock lock(im.mutex);
   im.cv.wait(lock, [&] { return im.outstandingHops <= 0; });
   im.TakeWorkerReturns();

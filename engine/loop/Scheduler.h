@@ -19,7 +19,8 @@ class Scheduler {
   Scheduler(const Scheduler&) = delete;
 
   // --- entry points of the waits in Waits.h and Task.h --------------------------
-  void Schedule(std::shared_ptr<Resumable> who, WaitRequest&& req);
+  void Schedule(Resumable& who, WaitRequest&& req);
+  void Schedule(Resumable& who, WaitKind kind, double seconds);  // clock waits
   void PostToWorker(const std::shared_ptr<Resumable>& who);
   void PostToMainNextFrame(const std::shared_ptr<Resumable>& who);
   void Resume(const std::shared_ptr<Resumable>& who);
