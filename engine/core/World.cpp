@@ -202,8 +202,7 @@ void World::DestroyObjectTree(GameObject& root) {
     g->components_.clear();
     for (auto& c : comps) {
       c->StopAllRoutines();
-      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
-        components_[c->worldIndex_] = nullptr;
+      Unlist(*c);
       c->MarkDestroyedByWorld();
       Bury(std::move(c));
     }
@@ -224,8 +223,7 @@ void World::DestroyComponent(Component& c) {
   if (c.created_ && !c.destroyed()) CallHook(&c, "OnDestroy", [&c] { c.OnDestroy(); });
   if (c.destroyed()) return;
   c.StopAllRoutines();
-  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
-    components_[c.worldIndex_] = nullptr;
+  Unlist(c);
   c.MarkDestroyedByWorld();
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -254,6 +252,22 @@ GameObject* World::FindObject(const std::string& name) const {
 void World::RegisterComponent(Component* c) {
   c->worldIndex_ = components_.size();
   components_.push_back(c);
+  uint32_t mask = c->HookMask();
+  for (int k = 0; k < 3; ++k)
+    if (mask & (1u << k)) {
+      c->hookSlots_[k] = uint32_t(hookLists_[k].size());
+      hookLists_[k].push_back(c);
+    }
+}
+
+void World::Unlist(Component& c) {
+  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+    components_[c.worldIndex_] = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    uint32_t slot = c.hookSlots_[k];
+    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookLists_[k][slot] = nullptr;
+    c.hookSlots_[k] = ~0u;
+  }
 }
 
 void World::Compact() {
@@ -266,6 +280,16 @@ void World::Compact() {
       components_[j++] = components_[i];
     }
   components_.resize(j);
+  for (int k = 0; k < 3; ++k) {
+    auto& list = hookLists_[k];
+    size_t n = 0;
+    for (Component* c : list)
+      if (c) {
+        c->hookSlots_[k] = uint32_t(n);
+        list[n++] = c;
+      }
+    list.resize(n);
+  }
   for (auto& s : sceneList_) {
     auto& objs = s->objects_;
     size_t k = 0;
@@ -309,6 +333,14 @@ void World::RunStarts() {
   }
 }
 
+// Components added by a hook wait for the next pass; the list may grow meanwhile.
+template <class F>
+void World::RunHook(int list, const char* name, F&& call) {
+  auto& hooks = hookLists_[list];
+  for (size_t i = 0, n = hooks.size(); i < n; ++i)
+    if (Component* c = hooks[i]; c && c->live_ && c->started_) CallHook(c, name, [&] { call(c); });
+}
+
 void World::Step(double dt) {
   if (dt < 0) dt = 0;
   // Hops begun between frames come back before this frame's clock moves.
@@ -333,9 +365,7 @@ void World::Step(double dt) {
     t.inFixedStep = true;
     float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    for (size_t i = 0, n = components_.size(); i < n; ++i)
-      if (Component* c = components_[i]; c && c->live_ && c->started_)
-        CallHook(c, "OnFixedUpdate", [c] { c->OnFixedUpdate(); });
+    RunHook(0, "OnFixedUpdate", [](Component* c) { c->OnFixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
     scheduler_->RunWaits(Scheduler::Phase::FixedTick);
     t.deltaTime = frameDelta;
@@ -345,17 +375,13 @@ void World::Step(double dt) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SampleInput();
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (Component* c = components_[i]; c && c->live_ && c->started_)
-      CallHook(c, "OnUpdate", [c] { c->OnUpdate(); });
+  RunHook(1, "OnUpdate", [](Component* c) { c->OnUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EarlyUpdate();
   scheduler_->RunWaits(Scheduler::Phase::Frame);
   scheduler_->RunMainPosts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (Component* c = components_[i]; c && c->live_ && c->started_)
-      CallHook(c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
+  RunHook(2, "OnLateUpdate", [](Component* c) { c->OnLateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();

@@ -173,6 +173,10 @@ class World {
   void DestroyComponent(Component& c);
   void RunStarts();
   void Compact();
+  // Takes a going component out of the component and hook lists.
+  void Unlist(Component& c);
+  template <class F>
+  void RunHook(int list, const char* name, F&& call);
 
   WorldOptions options_;
   Time time_;
@@ -187,6 +191,9 @@ class World {
   int nextSceneHandle_ = 1;
 
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
+  // Per hook (fixed, update, late update): the components whose class overrides it, in
+  // creation order, so a frame calls only hooks that do something.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
