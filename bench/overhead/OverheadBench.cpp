@@ -11,6 +11,7 @@
 #include <cmath>
 #include <coroutine>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -62,6 +63,8 @@ Timing Interleave(int chunks, double units, const std::function<void()>& engine,
       time(engine, e);
     }
   }
+  if (std::getenv("OVERHEAD_TRACE"))
+    for (size_t i = 0; i < e.size(); ++i) std::fprintf(stderr, "%zu %.1f %.1f\n", i, e[i], r[i]);
   return {Median(e), Median(r)};
 }
 
