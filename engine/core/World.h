@@ -2,7 +2,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -35,6 +34,16 @@ class WorldSystem {
 };
 
 std::string DefaultDataRoot();
+
+// A constant address per type: the key of the world's system and statics tables.
+template <class T>
+struct TypeKeyOf {
+  static constexpr char key = 0;
+};
+template <class T>
+const void* TypeKey() {
+  return &TypeKeyOf<T>::key;
+}
 
 struct WorldOptions {
   uint64_t seed = 1;
@@ -116,18 +125,18 @@ class World {
     auto sys = std::make_unique<T>(*this);
     T* raw = sys.get();
     systems_.push_back(std::move(sys));
-    systemIndex_[typeid(T)] = raw;
+    systemIndex_[TypeKey<T>()] = raw;
     return *raw;
   }
   template <class T>
   T* FindSystem() const {
-    auto it = systemIndex_.find(typeid(T));
+    auto it = systemIndex_.find(TypeKey<T>());
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
   // State behind a type's static accessors; fresh in every world.
   template <class T>
   T& Statics() {
-    auto& slot = statics_[typeid(T)];
+    auto& slot = statics_[TypeKey<T>()];
     if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     return *static_cast<T*>(slot.get());
   }
@@ -201,8 +210,9 @@ class World {
   bool needsCompact_ = false;
 
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  // Keyed by TypeKey: hashing a pointer, not a type's name, so per-frame look-ups stay cheap.
+  std::unordered_map<const void*, WorldSystem*> systemIndex_;
+  std::unordered_map<const void*, std::shared_ptr<void>> statics_;
 
   std::unique_ptr<Scheduler> scheduler_;
 };
