@@ -368,6 +368,15 @@ void PhysicsRow(int n) {
         for (int i = 0; i < chunk; ++i) raw.Step();
       });
   auto es = engine.Sleeping(), rs = raw.Sleeping();
+  if (std::getenv("OVERHEAD_TRACE"))
+    for (int i = 0; i < n; ++i)
+      if (es.count(i) != rs.count(i)) {
+        auto p = engine.bodies[size_t(i)]->transform().position();
+        auto q = raw.bodies[size_t(i)]->getWorldTransform().getOrigin();
+        std::fprintf(stderr, "body %d kind %d engine %s (%.3f %.3f %.3f) raw %s (%.3f %.3f %.3f)\n", i, i % 3,
+                     es.count(i) ? "asleep" : "awake", p.x, p.y, p.z, rs.count(i) ? "asleep" : "awake",
+                     float(q.x()), float(q.y()), float(q.z()));
+      }
   char extra[256];
   std::snprintf(extra, sizeof extra,
                 ", \"engine_pairs\": %zu, \"raw_pairs\": %zu, \"same_pairs\": %s, \"engine_asleep\": %zu, "

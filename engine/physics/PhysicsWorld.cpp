@@ -376,6 +376,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // Collider pose in the body's frame.
   btTransform LocalInBody(const ColliderProxy& c, const BodyProxy& b) const {
+    // On the body's own object: exactly its centre, not a product that rounds.
+    if (&c.collider->transform() == &b.rb->transform())
+      return Pose(c.desc.center * c.scale, glm::quat(1, 0, 0, 0));
     glm::vec3 p;
     glm::quat r;
     ColliderPose(c, p, r);
