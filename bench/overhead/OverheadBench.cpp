@@ -386,6 +386,18 @@ void PhysicsRow(int n) {
   PrintRow("physics_step", n, t, extra);
 }
 
+// Frames of the world against frames of the minimal loop, 40 chunks of `frames` each.
+Timing FramesSideBySide(World& world, int frames, const std::function<void()>& rawFrame) {
+  return Interleave(
+      40, frames,
+      [&] {
+        for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
+      },
+      [&] {
+        for (int i = 0; i < frames; ++i) rawFrame();
+      });
+}
+
 // ---- routines -------------------------------------------------------------------------------
 
 class Waiter : public Component {
@@ -444,15 +456,7 @@ void RoutinesRow(int n) {
   MiniScheduler mini;
   long miniResumes = 0;
   for (int i = 0; i < n; ++i) mini.frames.push_back(MiniLoop(mini, miniResumes).h);
-  const int frames = 20;
-  Timing t = Interleave(
-      40, frames,
-      [&] {
-        for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
-      },
-      [&] {
-        for (int i = 0; i < frames; ++i) mini.Frame();
-      });
+  Timing t = FramesSideBySide(world, 20, [&] { mini.Frame(); });
   char extra[96];
   std::snprintf(extra, sizeof extra, ", \"same_resumes\": %s", w->resumes == miniResumes ? "true" : "false");
   PrintRow("routines", n, t, extra);
@@ -483,17 +487,17 @@ void HooksRow(int n) {
   world.Step(1.0 / 60);  // starts
   std::vector<std::unique_ptr<PlainBase>> plain;
   for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainTicker>());
-  const int frames = 50;
-  Timing t = Interleave(
-      40, frames,
-      [&] {
-        for (int i = 0; i < frames; ++i) world.Step(1.0 / 60);
-      },
-      [&] {
-        for (int i = 0; i < frames; ++i)
-          for (auto& p : plain) p->OnUpdate();
-      });
-  PrintRow("update_hooks", n, t);
+  Timing t = FramesSideBySide(world, 50, [&] {
+    for (auto& p : plain) p->OnUpdate();
+  });
+  long engineTicks = 0, plainTicks = 0;
+  for (auto* x : ts) engineTicks += x->ticks;
+  for (auto& p : plain) plainTicks += static_cast<PlainTicker&>(*p).ticks;
+  // The engine ran one frame more (the starts) before the timing.
+  char extra[96];
+  std::snprintf(extra, sizeof extra, ", \"same_calls\": %s",
+                engineTicks == plainTicks + n ? "true" : "false");
+  PrintRow("update_hooks", n, t, extra);
 }
 
 }  // namespace
