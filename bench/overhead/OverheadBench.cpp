@@ -20,11 +20,14 @@
 #include <utility>
 #include <vector>
 
+#include "bench/overhead/RawNav.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "tests/engine/nav/NavTestLevels.h"
 
 namespace haunt {
 namespace {
@@ -500,6 +503,178 @@ void HooksRow(int n) {
   PrintRow("update_hooks", n, t, extra);
 }
 
+// ---- controller moves ----------------------------------------------------------------------
+
+// A capsule walking circles through the furnished room (pressed down so it stays grounded):
+// CharacterController::Move against the same queries made on a bare btCollisionWorld: one
+// overlap test, a collide-and-slide of convex sweeps across, one sweep down.
+struct RawMover {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  btCapsuleShape capsule{0.4f, 1.f};
+  btCollisionObject self;
+  btVector3 pos;
+  float skin = 0.08f;
+
+  RawMover(const RoomSpec& room, glm::vec3 start) : pos(start.x, start.y, start.z) {
+    for (auto& p : room.statics) {
+      btVector3 h(p.size.x * 0.5f, p.size.y * 0.5f, p.size.z * 0.5f);
+      auto box = std::make_unique<btBoxShape>(h);
+      box->setMargin(std::min(0.04f, float(std::min({h.x(), h.y(), h.z()})) * 0.2f));
+      auto o = std::make_unique<btCollisionObject>();
+      o->setCollisionShape(box.get());
+      o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.pos.x, p.pos.y, p.pos.z)));
+      world.addCollisionObject(o.get());
+      shapes.push_back(std::move(box));
+      objects.push_back(std::move(o));
+    }
+    self.setCollisionShape(&capsule);
+    self.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
+    self.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+    world.addCollisionObject(&self);
+  }
+  ~RawMover() {
+    world.removeCollisionObject(&self);
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+  struct Sweep : btCollisionWorld::ClosestConvexResultCallback {
+    const btCollisionObject* skip;
+    btVector3 dir;
+    Sweep(const btVector3& a, const btVector3& b, const btCollisionObject* s)
+        : ClosestConvexResultCallback(a, b), skip(s), dir((b - a).normalized()) {}
+    bool needsCollision(btBroadphaseProxy* p) const override { return p->m_clientObject != skip; }
+    // As the engine's controller: a surface it touches and moves along does not block.
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+      btVector3 n = normalInWorld
+                        ? r.m_hitNormalLocal
+                        : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      if (n.dot(dir) > -0.01f) return m_closestHitFraction;
+      return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+  };
+  bool Cast(const btVector3& from, const btVector3& to, float& frac, btVector3& n) {
+    Sweep cb(from, to, &self);
+    world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), from),
+                          btTransform(btQuaternion::getIdentity(), to), cb, 0.f);
+    if (!cb.hasHit()) return false;
+    frac = float(cb.m_closestHitFraction);
+    n = cb.m_hitNormalWorld;
+    return true;
+  }
+  void Move(const glm::vec3& motion) {
+    struct Touch : btCollisionWorld::ContactResultCallback {
+      btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
+                               const btCollisionObjectWrapper*, int, int) override {
+        return 0;
+      }
+    } touch;
+    world.contactTest(&self, touch);
+    btVector3 m(motion.x, 0, motion.z);
+    for (int iter = 0; iter < 5 && m.length2() > 1e-12f; ++iter) {
+      float len = float(m.length()), frac;
+      btVector3 dir = m / len, n;
+      if (!Cast(pos, pos + dir * (len + skin), frac, n)) {
+        pos += m;
+        break;
+      }
+      float travel = std::clamp(frac * (len + skin) - skin, 0.f, len);
+      pos += dir * travel;
+      n.setY(0);
+      if (n.length2() < 1e-4f) break;
+      n.normalize();
+      m = dir * (len - travel);
+      m -= n * m.dot(n);
+    }
+    float frac;
+    btVector3 n, down(0, motion.y - skin, 0);
+    if (Cast(pos, pos + down, frac, n))
+      pos += down * frac - btVector3(0, -skin, 0);
+    else
+      pos += btVector3(0, motion.y, 0);
+    self.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+    world.updateSingleAabb(&self);
+  }
+};
+
+void ControllerRow() {
+  RoomSpec room = MakeRoom(100);
+  EngineRoom engine(RoomSpec{room.statics, {}, {}});
+  auto& go = engine.world.CreateObject("walker");
+  go.transform().SetPosition({0.5f, 1.f, 0.5f});
+  auto* cc = go.AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 1.8f;
+  engine.pw.SyncTransforms();
+  RawMover raw(room, {0.5f, 1.f, 0.5f});
+  const int moves = 100;
+  long ek = 0, rk = 0;
+  auto motion = [](long k) {
+    float a = float(k) * 0.01f;
+    return glm::vec3(std::sin(a) * 0.1f, -0.05f, std::cos(a) * 0.1f);
+  };
+  Timing t = Interleave(
+      40, moves,
+      [&] {
+        for (int i = 0; i < moves; ++i) cc->Move(motion(ek++));
+      },
+      [&] {
+        for (int i = 0; i < moves; ++i) raw.Move(motion(rk++));
+      });
+  glm::vec3 e = go.transform().position();
+  char extra[160];
+  std::snprintf(extra, sizeof extra, ", \"engine_end\": [%.2f, %.2f, %.2f], \"raw_end\": [%.2f, %.2f, %.2f]",
+                e.x, e.y, e.z, float(raw.pos.x()), float(raw.pos.y()), float(raw.pos.z()));
+  PrintRow("controller_move", moves, t, extra);
+}
+
+// ---- navigation paths ----------------------------------------------------------------------
+
+// Paths between fixed pseudo-random points of the furnished room, through NavMesh and through
+// Recast/Detour alone on the same level with the same settings.
+void NavPathRow() {
+  const NavGeometry level = test::FurnishedRoom();
+  NavMesh mesh;
+  mesh.Bake(level, {});
+  RawNav raw(level, {});
+  uint32_t seed = 7;
+  auto next = [&] {
+    seed = seed * 1664525u + 1013904223u;
+    return float(seed >> 8) / 16777216.f * 18.f - 9.f;
+  };
+  std::vector<glm::vec3> points;
+  for (int i = 0; i < 256; ++i) points.emplace_back(next(), 0.f, next());
+  const int queries = 200;
+  NavPath path;
+  size_t ei = 0, ri = 0;
+  long engineCorners = 0, rawCorners = 0;
+  auto pick = [&](size_t i) {
+    return std::pair(points[i % points.size()], points[(i * 7 + 3) % points.size()]);
+  };
+  Timing t = Interleave(
+      40, queries,
+      [&] {
+        for (int q = 0; q < queries; ++q, ++ei) {
+          auto [a, b] = pick(ei);
+          mesh.FindPath(a, b, path);
+          engineCorners += long(path.corners.size());
+        }
+      },
+      [&] {
+        for (int q = 0; q < queries; ++q, ++ri) {
+          auto [a, b] = pick(ri);
+          rawCorners += raw.FindPath(a, b);
+        }
+      });
+  char extra[128];
+  std::snprintf(extra, sizeof extra, ", \"engine_corners\": %ld, \"raw_corners\": %ld", engineCorners,
+                rawCorners);
+  PrintRow("nav_path", queries, t, extra);
+}
+
 }  // namespace
 }  // namespace haunt
 
@@ -512,5 +687,7 @@ int main(int argc, char** argv) {
     for (int n : {100, 1000, 10000}) haunt::RoutinesRow(n);
   if (want("update_hooks"))
     for (int n : {100, 1000, 10000}) haunt::HooksRow(n);
+  if (want("nav_path")) haunt::NavPathRow();
+  if (want("controller_move")) haunt::ControllerRow();
   return 0;
 }
