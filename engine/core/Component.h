@@ -68,6 +68,7 @@ class Component : public Object {
   size_t worldIndex_ = 0;
   uint32_t hookSlots_[3] = {~0u, ~0u, ~0u};  // in the world's fixed, update and late lists
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  size_t routinesSweepAt_ = 8;
 };
 
 }  // namespace haunt
