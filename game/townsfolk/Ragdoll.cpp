@@ -62,6 +62,7 @@ void Ragdoll::Enable() {
     main->gameObject().SetLayer(world().GetSystem<PhysicsWorld>().NameToLayer("DeadUnit"));
   }
   for (Rigidbody* bone : Bones()) {
+    bone->SetEnabled(true);  // at rest the bones ride along off the simulation: see HandBack
     bone->isKinematic = false;
     bone->collisionDetection = CollisionDetection::Continuous;
     if (Collider* c = BoneCollider(*bone)) c->SetEnabled(true);
@@ -120,6 +121,8 @@ void Ragdoll::HandBack() {
     bone->collisionDetection = CollisionDetection::Discrete;
     bone->isKinematic = true;
     if (Collider* c = BoneCollider(*bone)) c->SetEnabled(false);
+    // A kinematic bone without its collider only costs the physics world a body to move each step.
+    bone->SetEnabled(false);
   }
   if (Rigidbody* main = unitMainRig.Get()) {
     main->isKinematic = unitMainRigIsKinematic;

@@ -196,10 +196,12 @@ SKIN = [0.93, 0.78, 0.64, 1]
 
 
 def bone(name, pos, size, mass, shape, color):
-    """A ragdoll bone: kinematic while animated, its collider off until the ragdoll goes limp."""
+    """A ragdoll bone: off the simulation while animated (body and collider switched off) until the ragdoll
+    goes limp."""
     bid = name.replace(" ", "")
     return {"id": bid, "name": name, "layer": DEAD_UNIT, "position": pos, "components": [
-        {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5},
+        {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5,
+         "enabled": False},
         {"type": "BoxCollider", "size": size, "enabled": False},
         {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
         {"type": "MeshRenderer", "id": bid + "Look", "materials": [{"color": color}]}]}
