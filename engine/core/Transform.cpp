@@ -7,12 +7,31 @@
 
 namespace haunt {
 
+void Transform::Recompute() const {
+  if (parent_) {
+    const WorldPose& up = parent_->Cached();
+    world_.position = parent_->TransformPoint(localPosition_);
+    world_.rotation = up.rotation * localRotation_;
+    world_.scale = up.scale * localScale_;
+  } else {
+    world_ = {localPosition_, localRotation_, localScale_};
+  }
+  cached_ = true;
+}
+
+void Transform::InvalidateTree() {
+  cached_ = false;
+  for (Transform* c : children_) c->Invalidate();
+}
+
 void Transform::SetPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Invalidate();
 }
 
 void Transform::SetRotation(const glm::quat& r) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * r) : r;
+  Invalidate();
 }
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& r) {
@@ -100,12 +119,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Invalidate();
   if (worldPositionStays) {
     SetPosition(p);
     SetRotation(r);
     glm::vec3 ps = parent_ ? parent_->lossyScale() : glm::vec3(1.0f);
     auto div = [](float a, float b) { return std::abs(b) < 1e-12f ? a : a / b; };
     localScale_ = glm::vec3(div(s.x, ps.x), div(s.y, ps.y), div(s.z, ps.z));
+    Invalidate();
   }
   owner_.OnParentChanged();
 }

@@ -19,14 +19,24 @@ class Transform {
   const glm::vec3& localPosition() const { return localPosition_; }
   const glm::quat& localRotation() const { return localRotation_; }
   const glm::vec3& localScale() const { return localScale_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-  void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Invalidate();
+  }
+  void SetLocalRotation(const glm::quat& r) {
+    localRotation_ = r;
+    Invalidate();
+  }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Invalidate();
+  }
 
-  // Inline: physics and rendering read these for every object every step.
-  glm::vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
-  glm::quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
-  glm::vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+  // Physics and rendering read these for every object every step, so the world values are kept until
+  // this transform or one above it changes. They are computed exactly as the walk up the parents would.
+  glm::vec3 position() const { return Cached().position; }
+  glm::quat rotation() const { return Cached().rotation; }
+  glm::vec3 lossyScale() const { return Cached().scale; }
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& r);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);
@@ -63,8 +73,27 @@ class Transform {
  private:
   friend class GameObject;
   friend class World;
+  struct WorldPose {
+    glm::vec3 position{0.f};
+    glm::quat rotation{1, 0, 0, 0};
+    glm::vec3 scale{1.f};
+  };
+  const WorldPose& Cached() const {
+    if (!cached_) Recompute();
+    return world_;
+  }
+  void Recompute() const;
+  // Drops the world values here and below. A cached transform's parents are cached too, so a
+  // transform that is not cached has nothing cached below it.
+  void Invalidate() {
+    if (cached_) InvalidateTree();
+  }
+  void InvalidateTree();
+
   GameObject& owner_;
   Transform* parent_ = nullptr;
+  mutable WorldPose world_;
+  mutable bool cached_ = false;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1, 0, 0, 0};

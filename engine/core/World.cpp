@@ -196,6 +196,7 @@ void World::DestroyObjectTree(GameObject& root) {
     if (Component* c = r.Get(); c && c->created_) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
   if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
   root.transform_.parent_ = nullptr;
+  root.transform_.Invalidate();
   for (auto* g : tree) {
     // Stopping routines resumes their awaiters, whose code may touch this list.
     auto comps = std::move(g->components_);
