@@ -176,7 +176,7 @@ class World {
   };
 
   void RegisterComponent(Component* c);
-  void QueueStart(Component* c) { startQueue_.push_back(c); }
+  void QueueStart(Component* c) { startQueue_.emplace_back(c); }
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
   void DestroyObjectTree(GameObject& go);
   // Hands `top` and its descendants to `to`, which then owns them.
@@ -207,8 +207,8 @@ class World {
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
-  std::vector<Component*> components_;  // creation order; null slots compacted at frame end
-  std::vector<Component*> startQueue_;
+  std::vector<Component*> components_;      // creation order; null slots compacted at frame end
+  std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
   std::vector<std::unique_ptr<Object>> graveyard_;

@@ -51,7 +51,7 @@ TEST(InputScriptTest, MalformedScriptsNameTheLocation) {
     const char* where;
   };
   const Case cases[] = {
-      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2)", "byte "},
+      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2)", "line 1, column "},
       {R"({"t": 0})", ": /: expected an array"},
       {R"([{"t": 0, "touch": "down", "x": 1, "y": 2}, {"touch": "up", "x": 1, "y": 2}])",
        "/1: missing \"t\""},
