@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -226,6 +227,7 @@ struct PrefStore::Impl {
       int columns = 0;
       rc = QueryInt(
           "SELECT (SELECT count(*) FROM pragma_table_info('prefs')) = 2 AND"
+          " (SELECT strict FROM pragma_table_list('prefs')) = 1 AND"
           " (SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'key' AND type = 'TEXT' AND pk = 1)"
           " = 1 AND (SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'value' AND"
           " type = 'INTEGER') = 1",
@@ -240,6 +242,8 @@ struct PrefStore::Impl {
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return FromCode(rc, "synchronous");
+
+    CheckLog();
 
     if (blank) {
       std::string create =
@@ -264,6 +268,33 @@ struct PrefStore::Impl {
     return OpenResult::Ok;
   }
 
+  // Frames after a damaged one in the write-ahead log are dropped by SQLite without a word,
+  // and new writes would follow them into the void. The valid frames go into the database,
+  // the log is emptied, and a damaged tail is kept beside the store and reported.
+  void CheckLog() {
+    if (path == kInMemory) return;
+    const std::string wal = path + "-wal";
+    std::error_code ec;
+    const auto size = fs::is_regular_file(wal, ec) ? fs::file_size(wal, ec) : 0;
+    int pageSize = 0;
+    if (ec || size == 0 || QueryInt("PRAGMA page_size", pageSize) != SQLITE_OK) return;
+    Statement cp;
+    if (cp.Prepare(db, "PRAGMA wal_checkpoint(PASSIVE)") != SQLITE_OK || sqlite3_step(cp.get()) != SQLITE_ROW)
+      return;
+    const bool busy = sqlite3_column_int(cp.get(), 0) != 0;
+    const sqlite3_int64 frames = std::max(0, sqlite3_column_int(cp.get(), 1));
+    cp.Reset();
+    const uintmax_t used = frames > 0 ? 32 + uintmax_t(frames) * (24 + uintmax_t(pageSize)) : 32;
+    if (!busy && size > used) {
+      const std::string aside = wal + ".damaged-" + WallClockStamp();
+      fs::copy_file(wal, aside, fs::copy_options::overwrite_existing, ec);
+      log.Warning("PrefStore: the write-ahead log of " + path + " is damaged after frame " +
+                  std::to_string(frames) + " (" + std::to_string(size - used) + " bytes cannot be used); " +
+                  (ec ? "could not keep a copy" : "kept as " + aside));
+    }
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+  }
+
   OpenResult Load() {
     Statement all;
     int rc = all.Prepare(db, "SELECT key, value FROM prefs");
@@ -273,6 +304,10 @@ struct PrefStore::Impl {
       int keyLen = sqlite3_column_bytes(all.get(), 0);
       sqlite3_int64 value = sqlite3_column_int64(all.get(), 1);
       std::string k(key ? key : "", key ? keyLen : 0);
+      if (sqlite3_column_type(all.get(), 1) != SQLITE_INTEGER) {
+        log.Warning("PrefStore: key '" + k + "' in " + path + " holds no integer; ignored");
+        continue;
+      }
       if (value < INT_MIN || value > INT_MAX) {
         log.Warning("PrefStore: key '" + k + "' in " + path + " holds " + std::to_string(value) +
                     ", out of integer range; ignored");
