@@ -55,7 +55,18 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 
 const char* DesktopUsage() {
   return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N]\n"
-         "             [--screenshot PATH.png [--frames N]]\n";
+         "             [--screenshot PATH.png [--frames N]] | --help\n"
+         "  --size WxH         the window size in pixels (default 540x960)\n"
+         "  --data DIR         the data root (default data)\n"
+         "  --prefs PATH       the preference store (default: the user's own)\n"
+         "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
+         "  --seed N           the seed of the world's random source (default 1)\n"
+         "  --screenshot PATH  draw, save a PNG and exit\n"
+         "  --frames N         frames drawn before the screenshot (default 1)\n"
+         "  --help             this text\n"
+         "exit status: 0 done, 2 bad arguments, 3 data that cannot be loaded at start-up, 4 a window, "
+         "renderer or "
+         "screenshot failure\n";
 }
 
 }  // namespace haunt
