@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
   }
   StartupWatch watch(world, opt.dataRoot);
   if (!BootScene(world, scene, error)) {
-    std::cerr << "haunt: " << error << "\n";
+    std::cerr << "haunt: " << (watch.failed() ? watch.reason() : error) << "\n";
     return 3;
   }
 
