@@ -299,8 +299,10 @@ struct Builder {
     if (auto it = o.find("overrides"); it != o.end())
       f.At("overrides", [&] {
         if (!it->is_object()) return f.Error("expected an object");
-        for (auto& [key, value] : it->items())
-          f.At(key, [&] { Override(inner.prefix + key, key, value, f); });
+        for (auto entry = it->begin(); entry != it->end(); ++entry) {
+          const std::string& key = entry.key();
+          f.At(key, [&] { Override(inner.prefix + key, key, entry.value(), f); });
+        }
       });
     BuildComponents(*root, o, f);
     BuildChildren(*root, o, f);
