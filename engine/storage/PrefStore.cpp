@@ -122,6 +122,11 @@ struct PrefStore::Impl {
       OpenInMemory();
       return;
     }
+    // SQLite would open a private temporary database for "": not the persistent store it looks like.
+    if (path.empty()) {
+      FallBack("no store path given");
+      return;
+    }
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);

@@ -307,14 +307,17 @@ TEST_F(PrefStoreTest, FolderInTheWayIsMovedAside) {
   EXPECT_TRUE(s.persistent());
 }
 
-TEST_F(PrefStoreTest, UncreatableFolderFallsBackToMemory) {
+TEST_F(PrefStoreTest, UncreatableFolderOrNoPathFallsBackToMemoryAndSaysSo) {
   Spit(dir / "file", "not a folder");
-  const std::string path = (dir / "file" / "haunt" / "prefs.sqlite3").string();
-  PrefStore s(log, path);
-  EXPECT_FALSE(s.persistent());
-  EXPECT_EQ(Count(LogLevel::Error), 1);
-  s.SetInt("k", 4);
-  EXPECT_EQ(s.GetInt("k"), 4);
+  for (const std::string& path : {(dir / "file" / "haunt" / "prefs.sqlite3").string(), std::string()}) {
+    log = Logger();
+    PrefStore s(log, path);
+    EXPECT_FALSE(s.persistent()) << path;
+    EXPECT_EQ(s.path(), ":memory:");
+    EXPECT_EQ(Count(LogLevel::Error), 1);
+    s.SetInt("k", 4);
+    EXPECT_EQ(s.GetInt("k"), 4);
+  }
   EXPECT_EQ(Slurp(dir / "file"), "not a folder");
 }
 
