@@ -76,6 +76,12 @@ sed -i 's/"autoStartLoading": true/"autoStartLoading": "yes"/' "$tmp/badsettings
 check "a bad settings file at start-up exits 3" test $? = 3
 check "the reason carries the file and JSON location" grep -q 'ScenesSettings.json: /autoStartLoading: expected a boolean' "$tmp/bad.err"
 
+# Build settings that are a FIFO would block the start; they are refused instead.
+cp -r "$data" "$tmp/fifo"
+rm "$tmp/fifo/Settings/BuildSettings.json"
+mkfifo "$tmp/fifo/Settings/BuildSettings.json"
+check "build settings that are a FIFO exit 3 at once" test "$(status timeout 20 "$sim" --data "$tmp/fifo" --frames 2)" = 3
+
 # The data checker: the shipped data passes; each kind of mistake is reported where it is.
 check "--check-data passes on the shipped data" test "$(status "$sim" --data "$data" --check-data)" = 0
 cp -r "$data" "$tmp/typos"
