@@ -144,7 +144,11 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
     world.Step(0);  // frees what the checks built
   }
   CheckSceneFlow(world, buildScenes);
-  return problems;
+  // An asset that fails is not cached, so each file that names it reports it again: once is enough.
+  std::vector<std::string> unique;
+  for (auto& p : problems)
+    if (std::find(unique.begin(), unique.end(), p) == unique.end()) unique.push_back(p);
+  return unique;
 }
 
 }  // namespace haunt
