@@ -16,7 +16,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
+          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
+          o.height > 16384) {
         error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
