@@ -17,12 +17,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Logger log;
   const std::string path = (dir / "prefs.sqlite3").string();
   int keys = 0;
+  bool saved = false;
   {
     PrefStore store(log, path);
     for (auto& k : store.Keys()) keys += store.GetInt(k) != 0;
     store.SetInt("fuzz", keys);
+    saved = store.persistent() && store.GetInt("fuzz", -1) == keys;
   }
   PrefStore again(log, path);
-  if (again.persistent() && again.GetInt("fuzz", -1) != keys) std::abort();  // an acknowledged write was lost
+  if (saved && again.GetInt("fuzz", -1) != keys) std::abort();  // an acknowledged write was lost
   return 0;
 }
