@@ -104,7 +104,8 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
       if (it->is_directory()) it.disable_recursion_pending();
       if (ec || r != realRoot.end()) continue;
     }
-    if (it->is_regular_file() || it->is_symlink()) files.push_back(it->path());
+    // FIFOs and devices too: the readers refuse them with a reason.
+    if (!it->is_directory(ec)) files.push_back(it->path());
   }
   std::sort(files.begin(), files.end());
 
