@@ -92,7 +92,7 @@ class BoundedSax : public nlohmann::detail::json_sax_dom_parser<Json> {
 std::string Trimmed(const std::string& what) {
   // nlohmann messages read "[json.exception.parse_error.101] parse error at line 1, column 2: ..."
   auto p = what.find("]");
-  std::string s = p == std::string::npos ? what : what.substr(p + 2);
+  std::string s = p == std::string::npos || p + 2 > what.size() ? what : what.substr(p + 2);
   if (auto q = s.find(": "); q != std::string::npos && s.rfind("parse error", 0) == 0) s = s.substr(q + 2);
   return s;
 }
