@@ -101,7 +101,8 @@ struct PrefStore::Impl {
   sqlite3* db = nullptr;
   Statement upsert, erase, eraseAll;
   std::map<std::string, int, std::less<>> mirror;
-  std::string problem;  // why the last TryOpen did not succeed
+  std::map<std::string, int, std::less<>> salvaged;  // values read from a store that cannot be written
+  std::string problem;                               // why the last TryOpen did not succeed
 
   Impl(Logger& l, std::string p) : log(l), path(std::move(p)) {}
   ~Impl() { Close(); }
@@ -144,8 +145,18 @@ struct PrefStore::Impl {
         return;
       }
       log.Warning("PrefStore: unusable preference store " + path + " (" + reason + ") moved to " + *aside +
-                  "; starting a fresh store");
+                  "; starting a fresh store" +
+                  (salvaged.empty() ? "" : " with its " + std::to_string(salvaged.size()) + " values"));
       r = TryOpen();
+      // Values that could be read go into the fresh store, so moving aside loses none of them.
+      auto values = std::move(salvaged);
+      salvaged.clear();
+      for (auto& [key, value] : values) {
+        if (r != OpenResult::Ok) break;
+        BindKey(upsert.get(), key);
+        sqlite3_bind_int(upsert.get(), 2, value);
+        if (Write(upsert.get(), key)) mirror[key] = value;
+      }
     }
     if (r != OpenResult::Ok) {
       Close();
@@ -264,6 +275,12 @@ struct PrefStore::Impl {
     }
 
     if (OpenResult r = Load(); r != OpenResult::Ok) return r;
+    // A file SQLite opens read-only (file permissions, a header from a newer writer) would refuse
+    // every write of the session; what it holds is carried into a fresh store instead.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      salvaged = mirror;
+      return Fail(OpenResult::Corrupt, "cannot be written");
+    }
     if ((rc = upsert.Prepare(db,
                              "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value")) != SQLITE_OK ||

@@ -284,6 +284,29 @@ TEST_F(PrefStoreTest, DamagedWriteAheadLogKeepsWhatItCanAndLaterWritesSurvive) {
   EXPECT_EQ(kept, 1);
 }
 
+TEST_F(PrefStoreTest, StoreThatOpensReadOnlyIsReplacedWithItsValuesKept) {
+  PrefStore(log, DbPath()).SetInt("coins", 12);
+  {
+    // A header from a newer writer: SQLite reads the file but refuses to write it.
+    std::fstream f(DbPath(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    f.put(char(3));
+  }
+  log = Logger();
+  {
+    PrefStore s(log, DbPath());
+    ASSERT_TRUE(s.persistent());
+    EXPECT_EQ(s.GetInt("coins"), 12);
+    EXPECT_EQ(Count(LogLevel::Warning), 1);
+    s.SetInt("sound", 1);
+    EXPECT_EQ(Count(LogLevel::Error), 0) << log.Recent().back().msg;
+  }
+  PrefStore again(log, DbPath());
+  EXPECT_EQ(again.GetInt("coins"), 12);
+  EXPECT_EQ(again.GetInt("sound"), 1);
+  EXPECT_EQ(MovedAside().size(), 1u);
+}
+
 TEST_F(PrefStoreTest, EmptyFileIsAFreshStoreNotACorruptOne) {
   Spit(DbPath(), "");
   {
