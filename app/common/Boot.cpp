@@ -2,26 +2,37 @@
 
 #include "engine/storage/Prefs.h"
 #include "game/level/LevelsList.h"
-
-#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/SceneManager.h"
+#include "engine/core/SafeRead.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 
 namespace haunt {
 
 bool FirstScene(const std::string& dataRoot, std::string& name, std::string& error) {
-  std::ifstream in(dataRoot + "/Settings/BuildSettings.json");
-  if (!in) {
-    error = dataRoot + "/Settings/BuildSettings.json: cannot be read";
+  const std::string file = dataRoot + "/Settings/BuildSettings.json";
+  std::string text, why;
+  switch (safe_read::ReadFile(file, text, why, dataRoot)) {
+    case safe_read::FileResult::Missing:
+      error = file + ": cannot be read";
+      return false;
+    case safe_read::FileResult::Refused:
+      error = file + ": " + why;
+      return false;
+    case safe_read::FileResult::Ok:
+      break;
+  }
+  nlohmann::json j;
+  safe_read::ParseError e;
+  if (!safe_read::ParseJson(text, j, e)) {
+    error = file + ": " + e.where + ": " + e.what;
     return false;
   }
-  auto j = nlohmann::json::parse(in, nullptr, false);
-  if (j.is_discarded() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty() ||
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty() ||
       !j["scenes"][0].is_string()) {
-    error = dataRoot + "/Settings/BuildSettings.json: needs a non-empty \"scenes\" list of names";
+    error = file + ": /scenes: needs a non-empty list of names";
     return false;
   }
   name = j["scenes"][0].get<std::string>();

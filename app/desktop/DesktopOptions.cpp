@@ -18,7 +18,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       if (!value(v)) return std::nullopt;
       auto x = v.find('x');
       if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0) {
+          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
+          o.height > 16384) {
         error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
@@ -77,7 +78,20 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 
 const char* DesktopUsage() {
   return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N] [--level N]\n"
-         "             [--input SCRIPT.json] [--screenshot PATH.png [--frames N | --seconds S]]\n";
+         "             [--input SCRIPT.json] [--screenshot PATH.png [--frames N | --seconds S]] | --help\n"
+         "  --size WxH         the window size in pixels (default 540x960)\n"
+         "  --data DIR         the data root (default data)\n"
+         "  --prefs PATH       the preference store (default: the user's own)\n"
+         "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
+         "  --seed N           the seed of the world's random source (default 1)\n"
+         "  --level N          start at level N of the level list (one-based)\n"
+         "  --input SCRIPT     play an input script (window pixels, bottom-left origin)\n"
+         "  --screenshot PATH  draw, save a PNG and exit\n"
+         "  --frames N         frames drawn before the screenshot (default 1)\n"
+         "  --seconds S        simulated seconds drawn before the screenshot, in frames of 1/60 s\n"
+         "  --help             this text\n"
+         "exit status: 0 done, 2 bad arguments, 3 data that cannot be loaded at start-up, 4 a window, "
+         "renderer or screenshot failure\n";
 }
 
 }  // namespace haunt

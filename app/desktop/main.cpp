@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/common/Boot.h"
+#include "app/common/StartupWatch.h"
 #include "app/desktop/DesktopOptions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
@@ -19,6 +20,11 @@ using namespace haunt;
 
 int main(int argc, char** argv) {
   std::string error;
+  for (int i = 1; i < argc; ++i)
+    if (std::string(argv[i]) == "--help" || std::string(argv[i]) == "-h") {
+      std::cout << DesktopUsage();
+      return 0;
+    }
   auto parsed = ParseDesktopOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!parsed) {
     std::cerr << "haunt: " << error << "\n" << DesktopUsage();
@@ -55,8 +61,9 @@ int main(int argc, char** argv) {
     return 4;
   }
   StartAtLevel(world, opt.level);
+  StartupWatch watch(world, opt.dataRoot);
   if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
-    std::cerr << "haunt: " << error << "\n";
+    std::cerr << "haunt: " << (watch.failed() ? watch.reason() : error) << "\n";
     return 3;
   }
 
@@ -70,13 +77,18 @@ int main(int argc, char** argv) {
     double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;
     world.Step(dt);
+    if (watch.failed()) {
+      std::cerr << "haunt: " << watch.reason() << "\n";
+      return 3;
+    }
+    watch.Update();
     const int w = window->drawableWidth(), h = window->drawableHeight();
     world.GetSystem<RenderSystem>().Build(frame, w, h);
     renderer.Submit(frame);
     if (!opt.screenshot.empty() && ++drawn >= opt.frames) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
-        return 5;
+        return 4;
       }
       return 0;
     }

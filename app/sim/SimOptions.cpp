@@ -7,8 +7,25 @@ namespace haunt {
 const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
          "S]\n"
-         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n"
-         "                 [--watch NAME[,NAME...]] [--watch-every S] [--level N] [--demos]\n";
+         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json] [--watch NAME[,NAME...]]\n"
+         "                 [--watch-every S] [--level N] | --demos | --check-data | --help\n"
+         "  --data DIR         the data root (default data)\n"
+         "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
+         "  --seed N           the seed of the world's random source (default 1)\n"
+         "  --seconds S        simulated seconds to run (default 10)\n"
+         "  --frames N         frames to run instead of --seconds (at most 100000000)\n"
+         "  --dt S             the frame time in seconds, 0.000001 to 1 (default 1/60)\n"
+         "  --trace PATH|-     where the trace goes (default - : standard output)\n"
+         "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
+         "  --input FILE       an input script of timed touch and stick steps\n"
+         "  --watch NAMES      trace the named objects' position and state (comma-separated)\n"
+         "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
+         "  --level N          start at level N of the level list (one-based)\n"
+         "  --demos            play every level with its demo script, a line each and a total\n"
+         "  --check-data       validate every file under the data root and exit\n"
+         "  --help             this text\n"
+         "exit status: 0 done (--demos: every demo won; 1 if one did not), 2 bad arguments, 3 data that "
+         "cannot be loaded at start-up, 4 the trace cannot be written\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -20,8 +37,16 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     std::string v;
     if (a == "--data") {
       if (!value(o.dataRoot)) return std::nullopt;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--check-data") {
+      o.checkData = true;
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return std::nullopt;
+      if (o.prefs.empty()) {
+        error = "--prefs needs a path or :memory:";
+        return std::nullopt;
+      }
     } else if (a == "--trace") {
       if (!value(o.trace)) return std::nullopt;
     } else if (a == "--scene") {
@@ -59,8 +84,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       o.seed = uint64_t(n);
     } else if (a == "--frames") {
       long long n;
-      if (!value(v) || !ParseNumber(v, n) || n < 0) {
-        error = error.empty() ? "--frames needs a non-negative integer" : error;
+      if (!value(v) || !ParseNumber(v, n) || n < 0 || n > kMaxFrames) {
+        error = error.empty() ? "--frames needs an integer from 0 to " + std::to_string(kMaxFrames) : error;
         return std::nullopt;
       }
       o.frames = long(n);
@@ -71,8 +96,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       }
       haveSeconds = true;
     } else if (a == "--dt") {
-      if (!value(v) || !ParseNumber(v, o.dt) || o.dt <= 0 || o.dt > 1) {
-        error = error.empty() ? "--dt needs a number in (0, 1]" : error;
+      if (!value(v) || !ParseNumber(v, o.dt) || o.dt < 1e-6 || o.dt > 1) {
+        error = error.empty() ? "--dt needs a number from 0.000001 to 1" : error;
         return std::nullopt;
       }
     } else {
@@ -82,6 +107,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
   }
   if (haveSeconds && o.frames) {
     error = "--seconds and --frames exclude each other";
+    return std::nullopt;
+  }
+  if (!o.frames && !(o.seconds / o.dt <= double(kMaxFrames))) {
+    error = "--seconds / --dt makes more than " + std::to_string(kMaxFrames) + " frames";
     return std::nullopt;
   }
   return o;

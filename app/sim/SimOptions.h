@@ -21,7 +21,12 @@ struct SimOptions {
   double watchEvery = 0.1;         // seconds of game time between watch lines
   int level = 0;                   // one-based level to start at; 0 keeps the stored index
   bool demos = false;              // play every level with its demo script and summarise
+  bool help = false;
+  bool checkData = false;  // validate every file under the data root, then exit
 };
+
+// Runs longer than this are a mistake in the arguments (19 simulated days at 60 Hz).
+constexpr long kMaxFrames = 100000000;
 
 // Parses argv; on failure returns nullopt and sets `error`.
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error);

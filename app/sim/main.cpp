@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/common/Boot.h"
+#include "app/common/StartupWatch.h"
+#include "app/sim/DataCheck.h"
 #include "app/sim/DemoRun.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
@@ -24,6 +26,17 @@ int main(int argc, char** argv) {
     return 2;
   }
   SimOptions opt = *parsed;
+  if (opt.help) {
+    std::cout << SimUsage();
+    return 0;
+  }
+  if (opt.checkData) {
+    auto problems = CheckData(opt.dataRoot);
+    for (auto& p : problems) std::cout << p << "\n";
+    std::cout << "haunt-sim: " << problems.size() << (problems.size() == 1 ? " problem" : " problems")
+              << " in " << opt.dataRoot << "\n";
+    return problems.empty() ? 0 : 3;
+  }
   if (opt.demos) return PlayDemos(opt, std::cout);
 
   std::ofstream file;
@@ -32,10 +45,13 @@ int main(int argc, char** argv) {
     file.open(opt.trace, std::ios::binary | std::ios::trunc);
     if (!file) {
       std::cerr << "haunt-sim: cannot write the trace to " << opt.trace << "\n";
-      return 2;
+      return 4;
     }
     out = &file;
   }
+  // An in-memory store saves nothing, so neither does the data folder: it lives in a
+  // private temporary folder, not in the user's home.
+  TempFolder saves;
 
   std::string scene = opt.scene;
   if (scene.empty() && !FirstScene(opt.dataRoot, scene, error)) {
@@ -47,6 +63,7 @@ int main(int argc, char** argv) {
   wo.seed = opt.seed;
   wo.dataRoot = opt.dataRoot;
   wo.prefsPath = opt.prefs;
+  if (opt.prefs == ":memory:") wo.dataFolder = saves.Make();
   wo.headless = true;
   World world(wo);
   StartAtLevel(world, opt.level);
@@ -61,21 +78,33 @@ int main(int argc, char** argv) {
       trace.Write("pref", {{"key", key}, {"deleted", true}});
   };
 
+  StartupWatch watch(world, opt.dataRoot);
   if (!InstallSimHooks(world, trace, opt, error) || !BootScene(world, scene, error)) {
-    std::cerr << "haunt-sim: " << error << "\n";
+    std::cerr << "haunt-sim: " << (watch.failed() ? watch.reason() : error) << "\n";
     return 3;
   }
 
-  long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
-  Watch watch(world, trace, opt.watch, opt.watchEvery);
+  const long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
+  Watch watcher(world, trace, opt.watch, opt.watchEvery);
   for (long i = 0; i < frames; ++i) {
     world.Step(opt.dt);
-    watch.Frame();
+    if (watch.failed()) {
+      out->flush();
+      std::cerr << "haunt-sim: " << watch.reason() << "\n";
+      return 3;
+    }
+    watch.Update();
+    watcher.Frame();
+    if (!*out) break;
   }
 
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
   trace.Write("end", {{"frames", frames}, {"hash", hash}});
   out->flush();
+  if (!*out) {
+    std::cerr << "haunt-sim: cannot write the trace to " << opt.trace << "\n";
+    return 4;
+  }
   return 0;
 }

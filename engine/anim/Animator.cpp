@@ -158,7 +158,7 @@ void Animator::Advance(float dt) {
   if (state_ < 0) return;
   const AnimatorState& s = asset_->states[size_t(state_)];
   const double step = double(dt) * speed * s.speed;
-  if (step > 0) {
+  if (step > 0 && std::isfinite(step)) {
     // A state's first advance includes its time 0, so events there fire once.
     const double from = fresh_ ? -1e-9 : time_;
     fresh_ = false;
@@ -178,10 +178,14 @@ void Animator::FireEvents(double from, double to) {
       if (from < e.time && e.time <= to) due.emplace_back(e.time, &e.function);
       continue;
     }
-    // Every cycle's occurrence of the event inside (from, to].
-    double k = std::max(0.0, std::floor((from - e.time) / len) + 1);
-    for (double at = e.time + k * len; at <= to && due.size() < kMaxEventsPerAdvance; at += len)
+    // Every cycle's occurrence of the event inside (from, to]. Cycles are counted, not
+    // summed: at huge times `at += len` would stop moving and never reach `to`.
+    const double k = std::max(0.0, std::floor((from - e.time) / len) + 1);
+    for (int n = 0; n < kMaxEventsPerAdvance && due.size() < size_t(kMaxEventsPerAdvance); ++n) {
+      const double at = e.time + (k + n) * len;
+      if (!(at <= to)) break;
       if (at > from) due.emplace_back(at, &e.function);
+    }
   }
   std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.first < b.first; });
   const unsigned entry = entries_;

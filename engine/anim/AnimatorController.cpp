@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/AssetDatabase.h"
@@ -56,6 +57,10 @@ HAUNT_REGISTER(AnimatorController) {
 
 namespace {
 
+constexpr float kMinClipLength = 1e-3f;
+constexpr float kMaxClipLength = 1e5f;
+constexpr float kMaxStateSpeed = 100.f;
+
 using Mode = AnimatorConditionMode;
 using Type = AnimatorParameterType;
 
@@ -92,10 +97,22 @@ std::vector<std::string> AnimatorController::Resolve() {
       problems.push_back(where + "parameters/" + std::to_string(i) + ": \"" + parameters[i].name +
                          "\" is there twice (or shares its id)");
   }
-  for (auto& s : states) {
+  for (size_t i = 0; i < states.size(); ++i) {
+    AnimatorState& s = states[i];
     std::stable_sort(s.events.begin(), s.events.end(),
                      [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
-    if (s.length < 0) s.length = 0;
+    const std::string at = where + "states/" + std::to_string(i) + "/";
+    // A clip of a microsecond or a speed of 1e17 would fire events without end.
+    if (s.length < 0 || s.length > kMaxClipLength || (s.length > 0 && s.length < kMinClipLength)) {
+      problems.push_back(at + "length: " + std::to_string(s.length) + " is outside 0 or " +
+                         std::to_string(kMinClipLength) + ".." + std::to_string(kMaxClipLength) + " seconds");
+      s.length = std::clamp(s.length, s.length > 0 ? kMinClipLength : 0.f, kMaxClipLength);
+    }
+    if (std::fabs(s.speed) > kMaxStateSpeed) {
+      problems.push_back(at + "speed: " + std::to_string(s.speed) + " is outside -" +
+                         std::to_string(kMaxStateSpeed) + ".." + std::to_string(kMaxStateSpeed));
+      s.speed = std::clamp(s.speed, -kMaxStateSpeed, kMaxStateSpeed);
+    }
   }
   if (states.empty()) problems.push_back(where + "no states");
 

@@ -14,6 +14,9 @@ class AssetReadContext : public ReadContext {
  public:
   explicit AssetReadContext(std::string file) : file_(std::move(file)) {}
   void Error(const std::string& msg) override { errors.push_back(file_ + ": " + Location() + ": " + msg); }
+  void Warning(const std::string& msg) override {
+    warnings.push_back(file_ + ": " + Location() + ": " + msg);
+  }
   void ResolveRef(const Json& j, const TypeInfo& want, std::function<void(Object*)> assign) override {
     if (j.is_null()) {
       assign(nullptr);
@@ -73,7 +76,8 @@ Asset* AssetDatabase::Load(const std::string& path, const TypeInfo* expected) {
   }
   const std::string file = data_path::FileOf(world().options().dataRoot, path);
   Json j;
-  if (data_path::ReadJson(file, j, log) != data_path::ReadResult::Ok) return nullptr;
+  if (data_path::ReadJson(file, j, log, world().options().dataRoot) != data_path::ReadResult::Ok)
+    return nullptr;
   if (!j.is_object()) {
     log.Error(file + ": /: expected an object");
     return nullptr;
@@ -109,6 +113,7 @@ Asset* AssetDatabase::Load(const std::string& path, const TypeInfo* expected) {
   asset->name_ = LastPart(path);
   AssetReadContext ctx(file);
   data_path::ReadFields(*type, *asset, j, {"type"}, ctx);
+  for (auto& w : ctx.warnings) log.Warning(w);
   for (auto& p : ctx.pending)
     if (!data_path::IsValid(p.path))
       ctx.errors.push_back(file + ": " + p.location + ": bad asset path \"" + p.path + "\"");

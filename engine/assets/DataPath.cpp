@@ -1,9 +1,8 @@
 #include "engine/assets/DataPath.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/SafeRead.h"
 #include "engine/core/TypeRegistry.h"
 #include "engine/log/Logger.h"
 
@@ -31,32 +30,20 @@ std::string FileOf(const std::string& root, std::string_view path) {
   return f;
 }
 
-ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return ReadResult::Missing;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  const std::string text = ss.str();
-  try {
-    out = nlohmann::json::parse(text);
-    return ReadResult::Ok;
-  } catch (const nlohmann::json::parse_error& e) {
-    // Turn the byte offset into the line and column a text editor shows.
-    size_t line = 1, column = 1;
-    for (size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        column = 1;
-      } else {
-        ++column;
-      }
-    }
-    std::string what = e.what();
-    if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-    log.Error(file + ": line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + what);
-  } catch (const nlohmann::json::exception& e) {
-    log.Error(file + ": " + e.what());
+ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log, const std::string& root) {
+  std::string text, error;
+  switch (safe_read::ReadFile(file, text, error, root)) {
+    case safe_read::FileResult::Missing:
+      return ReadResult::Missing;
+    case safe_read::FileResult::Refused:
+      log.Error(file + ": " + error);
+      return ReadResult::Malformed;
+    case safe_read::FileResult::Ok:
+      break;
   }
+  safe_read::ParseError e;
+  if (safe_read::ParseJson(text, out, e)) return ReadResult::Ok;
+  log.Error(file + ": " + e.where + ": " + e.what);
   return ReadResult::Malformed;
 }
 
@@ -71,12 +58,18 @@ void ReadFields(const TypeInfo& type, Object& obj, const nlohmann::json& j,
   } else {
     type.ReadFields(obj, j, ctx);
   }
+  std::vector<std::string> known = type.SerializedNames();
+  for (const char* key : reserved) known.emplace_back(key);
+  known.emplace_back("fields");
+  ctx.WarnUnknownKeys(j, known);
   if (auto it = j.find("fields"); it != j.end()) {
     ctx.path.push_back("fields");
-    if (it->is_object())
+    if (it->is_object()) {
       type.ReadFields(obj, *it, ctx);
-    else
+      ctx.WarnUnknownKeys(*it, type.SerializedNames());
+    } else {
       ctx.Error("expected an object");
+    }
     ctx.path.pop_back();
   }
 }

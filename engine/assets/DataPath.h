@@ -21,7 +21,9 @@ std::string FileOf(const std::string& root, std::string_view path);
 
 enum class ReadResult { Ok, Missing, Malformed };
 // Reads and parses a JSON file; a syntax error is logged as "<file>: line L, column C: <what>".
-ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log);
+// With `root`, the file (links resolved) must be a regular file inside it; anything else,
+// or a file too large or nested too deeply, is logged and reads as Malformed.
+ReadResult ReadJson(const std::string& file, nlohmann::json& out, Logger& log, const std::string& root = {});
 
 // Reads the keys of `j` as fields of `obj`, leaving out the file format's own keys
 // (`reserved`, such as "type" and "id"). A field whose name is reserved is written in

@@ -39,6 +39,7 @@ class FileScope : public ReadContext {
   FileScope(Builder& b, std::string file, std::string prefix)
       : b_(b), file(std::move(file)), prefix(std::move(prefix)) {}
   void Error(const std::string& msg) override;
+  void Warning(const std::string& msg) override;
   void ResolveRef(const Json& j, const TypeInfo& want, std::function<void(Object*)> assign) override;
   // Runs `fn` with `key` pushed onto the location.
   template <class F>
@@ -63,11 +64,25 @@ struct SceneBuilder::Impl {
   std::unordered_map<std::string, Object*> ids;
   std::vector<std::string> templateStack;  // for nesting loops
   int anonymous = 0;
+  int depth = 0;           // objects above the one being built, across template files
+  size_t objectCount = 0;  // objects built so far: templates that include each other blow up
+  bool overBudget = false;
 
   Impl(World& w, Scene& s) : world(w), scene(s) {}
 };
 
 namespace {
+
+// A scene deeper or larger than this is a data mistake (or a template blow-up), not a level.
+constexpr int kMaxObjectDepth = 64;
+constexpr size_t kMaxObjects = 100000;
+
+const std::vector<std::string>& ObjectKeys() {
+  static const std::vector<std::string> keys = {"id",       "name",     "active",   "layer",
+                                                "position", "rotation", "scale",    "components",
+                                                "children", "template", "overrides"};
+  return keys;
+}
 
 struct Builder {
   SceneBuilder::Impl& s;
@@ -181,7 +196,25 @@ struct Builder {
       f.Error("expected an object");
       return nullptr;
     }
+    if (s.overBudget) return nullptr;
+    f.WarnUnknownKeys(o, ObjectKeys());
     if (o.contains("template")) return BuildInstance(o, f, parent, topLevel);
+    if (s.depth >= kMaxObjectDepth) {
+      f.Error("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+      return nullptr;
+    }
+    if (++s.objectCount > kMaxObjects) {
+      s.overBudget = true;
+      f.Error("more than " + std::to_string(kMaxObjects) + " objects (templates that include each other?)");
+      return nullptr;
+    }
+    ++s.depth;
+    GameObject* go = BuildPlain(o, f, parent, topLevel);
+    --s.depth;
+    return go;
+  }
+
+  GameObject* BuildPlain(const Json& o, FileScope& f, Transform* parent, bool topLevel) {
     GameObject* go = Create("GameObject", parent, topLevel);
     ApplyObjectProps(*go, o, f);
     if (auto id = o.find("id"); id != o.end())
@@ -197,7 +230,8 @@ struct Builder {
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     auto j = std::make_shared<Json>();
     const std::string file = data_path::FileOf(s.world.options().dataRoot, path);
-    if (data_path::ReadJson(file, *j, s.world.log()) != data_path::ReadResult::Ok) return nullptr;
+    if (data_path::ReadJson(file, *j, s.world.log(), s.world.options().dataRoot) != data_path::ReadResult::Ok)
+      return nullptr;
     cache[path] = j;
     return j;
   }
@@ -265,8 +299,10 @@ struct Builder {
     if (auto it = o.find("overrides"); it != o.end())
       f.At("overrides", [&] {
         if (!it->is_object()) return f.Error("expected an object");
-        for (auto& [key, value] : it->items())
-          f.At(key, [&] { Override(inner.prefix + key, key, value, f); });
+        for (auto entry = it->begin(); entry != it->end(); ++entry) {
+          const std::string& key = entry.key();
+          f.At(key, [&] { Override(inner.prefix + key, key, entry.value(), f); });
+        }
       });
     BuildComponents(*root, o, f);
     BuildChildren(*root, o, f);
@@ -277,7 +313,12 @@ struct Builder {
     auto it = s.ids.find(fullKey);
     if (it == s.ids.end()) return f.Error("no id \"" + key + "\" in the template");
     if (!v.is_object()) return f.Error("expected an object");
-    if (auto* go = dynamic_cast<GameObject*>(it->second)) return ApplyObjectProps(*go, v, f);
+    if (auto* go = dynamic_cast<GameObject*>(it->second)) {
+      static const std::vector<std::string> props = {"name",     "active",   "layer",
+                                                     "position", "rotation", "scale"};
+      f.WarnUnknownKeys(v, props);
+      return ApplyObjectProps(*go, v, f);
+    }
     auto* c = static_cast<Component*>(it->second);
     ReadEnabled(*c, v, f);
     data_path::ReadFields(c->Type(), *c, v, {"enabled"}, f);
@@ -335,6 +376,10 @@ void FileScope::Error(const std::string& msg) {
   b_.Fail(file + ": " + Location() + ": " + msg);
 }
 
+void FileScope::Warning(const std::string& msg) {
+  b_.s.world.log().Warning(file + ": " + Location() + ": " + msg);
+}
+
 void FileScope::ResolveRef(const Json& j, const TypeInfo& want, std::function<void(Object*)> assign) {
   if (j.is_null()) return assign(nullptr);
   if (j.is_string() && want.IsA(Asset::StaticType())) {
@@ -381,6 +426,7 @@ bool SceneBuilder::BuildScene(const Json& doc, const std::string& file) {
   } else if (auto it = doc.find("objects"); it == doc.end() || !it->is_array()) {
     f.At("objects", [&] { f.Error("expected an array"); });
   } else {
+    f.WarnUnknownKeys(doc, {"objects"});
     f.At("objects", [&] {
       for (size_t i = 0; i < it->size(); ++i)
         f.At(std::to_string(i), [&] { b.BuildObject((*it)[i], f, nullptr, true); });

@@ -18,7 +18,7 @@ bool SceneManager::Read(SceneLoadOperation& op) {
   }
   op.file_ = data_path::FileOf(world().options().dataRoot, "scenes/" + op.name_);
   auto doc = std::make_shared<nlohmann::json>();
-  switch (data_path::ReadJson(op.file_, *doc, world().log())) {
+  switch (data_path::ReadJson(op.file_, *doc, world().log(), world().options().dataRoot)) {
     case data_path::ReadResult::Ok:
       op.doc_ = std::move(doc);
       return true;

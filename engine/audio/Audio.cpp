@@ -1,14 +1,18 @@
 #include "engine/audio/Audio.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/DataPath.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SafeRead.h"
 
 namespace haunt {
+
+namespace {
+constexpr size_t kMaxClipBytes = size_t(64) << 20;  // a few minutes of CD-quality stereo
+}  // namespace
 
 Audio::Audio(World& world) : WorldSystem(world), backend_(std::make_unique<SilentAudioBackend>()) {}
 Audio::~Audio() = default;
@@ -23,14 +27,18 @@ AudioClip* Audio::LoadClip(const std::string& path) {
   std::string file = world().options().dataRoot;
   if (!file.empty() && file.back() != '/') file += '/';
   file += path;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    log.Error("AudioClip: cannot open " + file);
-    return nullptr;
+  std::string bytes, why;
+  switch (safe_read::ReadFile(file, bytes, why, world().options().dataRoot, kMaxClipBytes)) {
+    case safe_read::FileResult::Missing:
+      log.Error("AudioClip: cannot open " + file);
+      return nullptr;
+    case safe_read::FileResult::Refused:
+      log.Error("AudioClip: " + file + ": " + why);
+      return nullptr;
+    case safe_read::FileResult::Ok:
+      break;
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string why;
-  auto clip = AudioClip::FromWav(bytes.data(), bytes.size(), path, &why);
+  auto clip = AudioClip::FromWav(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path, &why);
   if (!clip) {
     log.Error("AudioClip: " + file + ": " + why);
     return nullptr;

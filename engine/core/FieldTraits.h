@@ -20,7 +20,7 @@ void ReadBool(bool& v, const Json& j, ReadContext& ctx);
 void ReadInt(int32_t& v, const Json& j, ReadContext& ctx);
 void ReadFloat(float& v, const Json& j, ReadContext& ctx);
 void ReadString(std::string& v, const Json& j, ReadContext& ctx);
-void ReadFloats(float* v, int n, const Json& j, ReadContext& ctx);
+bool ReadFloats(float* v, int n, const Json& j, ReadContext& ctx);  // false after an error
 void ReadQuat(glm::quat& q, const Json& j, ReadContext& ctx);
 void ReadEnum(int32_t& v, const EnumInfo* info, const Json& j, ReadContext& ctx);
 void WriteBool(bool v, Json& out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -30,6 +31,42 @@ std::string ReadContext::Location() const {
   std::string s;
   for (auto& p : path) s += "/" + p;
   return s.empty() ? "/" : s;
+}
+
+void ReadContext::WarnUnknownKeys(const Json& j, const std::vector<std::string>& known) {
+  if (!j.is_object()) return;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
+    std::string hint = NearestName(it.key(), known);
+    path.push_back(it.key());
+    Warning("unknown key \"" + it.key() + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
+    path.pop_back();
+  }
+}
+
+std::string NearestName(std::string_view name, const std::vector<std::string>& candidates) {
+  auto lower = [](char c) { return char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); };
+  std::string best;
+  size_t bestCost = std::max<size_t>(2, name.size() / 3) + 1;  // beyond this, no hint
+  std::vector<size_t> row, prev;
+  for (const std::string& c : candidates) {
+    // Levenshtein distance, case-insensitive.
+    prev.resize(c.size() + 1);
+    row.resize(c.size() + 1);
+    for (size_t k = 0; k <= c.size(); ++k) prev[k] = k;
+    for (size_t i = 1; i <= name.size(); ++i) {
+      row[0] = i;
+      for (size_t k = 1; k <= c.size(); ++k)
+        row[k] = std::min(
+            {prev[k] + 1, row[k - 1] + 1, prev[k - 1] + (lower(name[i - 1]) == lower(c[k - 1]) ? 0 : 1)});
+      std::swap(row, prev);
+    }
+    if (prev[c.size()] < bestCost) {
+      bestCost = prev[c.size()];
+      best = c;
+    }
+  }
+  return best;
 }
 
 TypeInfo::TypeInfo(std::string name, const TypeInfo* (*base)()) : name_(std::move(name)), base_(base) {}
@@ -71,6 +108,14 @@ const MethodInfo* TypeInfo::FindMethod(std::string_view n, const TypeInfo** owne
   return nullptr;
 }
 
+std::vector<std::string> TypeInfo::SerializedNames() const {
+  std::vector<std::string> out;
+  for (const TypeInfo* t = this; t; t = t->base())
+    for (auto& f : t->fields)
+      if (f.flags & kSerialized) out.push_back(f.name);
+  return out;
+}
+
 void TypeInfo::ReadFields(Object& obj, const Json& j, ReadContext& ctx) const {
   ForEachField(obj, [&](const FieldInfo& f, void* field) {
     if (!(f.flags & kSerialized)) return;
@@ -87,6 +132,7 @@ void TypeInfo::ReadStruct(void* self, const Json& j, ReadContext& ctx) const {
     ctx.Error("expected an object for " + name_);
     return;
   }
+  ctx.WarnUnknownKeys(j, SerializedNames());
   for (auto& f : fields) {
     if (!(f.flags & kSerialized)) continue;
     auto it = j.find(f.name);
@@ -163,31 +209,52 @@ Json& PushBack(Json& j) {
 void ReadBool(bool& v, const Json& j, ReadContext& ctx) {
   if (j.is_boolean())
     v = j.get<bool>();
+  else if (j.is_number_unsigned())
+    v = j.get<uint64_t>() != 0;
   else if (j.is_number_integer())
     v = j.get<int64_t>() != 0;
   else
     ctx.Error("expected a boolean");
 }
 
-void ReadInt(int32_t& v, const Json& j, ReadContext& ctx) {
-  if (j.is_number_integer()) {
+namespace {
+bool ToInt32(const Json& j, int32_t& v) {
+  // Unsigned first: 18446744073709551615 must not read as -1.
+  if (j.is_number_unsigned()) {
+    if (j.get<uint64_t>() > uint64_t(INT32_MAX)) return false;
+    v = int32_t(j.get<uint64_t>());
+  } else if (j.is_number_integer()) {
     int64_t x = j.get<int64_t>();
-    if (x < INT32_MIN || x > INT32_MAX)
-      ctx.Error("integer out of range");
-    else
-      v = int32_t(x);
-  } else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) {
-    v = int32_t(j.get<double>());
+    if (x < INT32_MIN || x > INT32_MAX) return false;
+    v = int32_t(x);
   } else {
-    ctx.Error("expected an integer");
+    double d = j.get<double>();
+    if (!(d >= double(INT32_MIN) && d <= double(INT32_MAX))) return false;  // NaN fails too
+    v = int32_t(d);
   }
+  return true;
+}
+
+bool ToFloat(const Json& j, float& v) {
+  double d = j.get<double>();
+  if (!std::isfinite(d) || std::fabs(d) > double(std::numeric_limits<float>::max())) return false;
+  v = float(d);
+  return true;
+}
+}  // namespace
+
+void ReadInt(int32_t& v, const Json& j, ReadContext& ctx) {
+  if (!j.is_number() || (j.is_number_float() && std::floor(j.get<double>()) != j.get<double>()))
+    ctx.Error("expected an integer");
+  else if (!ToInt32(j, v))
+    ctx.Error("integer out of range (" + j.dump() + ")");
 }
 
 void ReadFloat(float& v, const Json& j, ReadContext& ctx) {
-  if (j.is_number())
-    v = j.get<float>();
-  else
+  if (!j.is_number())
     ctx.Error("expected a number");
+  else if (!ToFloat(j, v))
+    ctx.Error("number out of range (" + j.dump() + ")");
 }
 
 void ReadString(std::string& v, const Json& j, ReadContext& ctx) {
@@ -199,32 +266,43 @@ void ReadString(std::string& v, const Json& j, ReadContext& ctx) {
     ctx.Error("expected a string");
 }
 
-void ReadFloats(float* v, int n, const Json& j, ReadContext& ctx) {
+bool ReadFloats(float* v, int n, const Json& j, ReadContext& ctx) {
   if (!j.is_array() || int(j.size()) != n) {
     ctx.Error("expected an array of " + std::to_string(n) + " numbers");
-    return;
+    return false;
   }
   for (int i = 0; i < n; ++i) {
     if (!j[i].is_number()) {
       ctx.Error("expected an array of " + std::to_string(n) + " numbers");
-      return;
+      return false;
+    }
+    float x;
+    if (!ToFloat(j[i], x)) {
+      ctx.Error("number out of range (" + j[i].dump() + ")");
+      return false;
     }
   }
-  for (int i = 0; i < n; ++i) v[i] = j[i].get<float>();
+  for (int i = 0; i < n; ++i) ToFloat(j[i], v[i]);
+  return true;
 }
 
 void ReadQuat(glm::quat& q, const Json& j, ReadContext& ctx) {
   // Three numbers are Euler angles in degrees (applied Z, then X, then Y); four are x, y, z, w.
   if (j.is_array() && j.size() == 3) {
     float e[3];
-    ReadFloats(e, 3, j, ctx);
+    if (!ReadFloats(e, 3, j, ctx)) return;
     q = glm::angleAxis(glm::radians(e[1]), glm::vec3(0, 1, 0)) *
         glm::angleAxis(glm::radians(e[0]), glm::vec3(1, 0, 0)) *
         glm::angleAxis(glm::radians(e[2]), glm::vec3(0, 0, 1));
   } else if (j.is_array() && j.size() == 4) {
     float v[4];
-    ReadFloats(v, 4, j, ctx);
-    q = glm::normalize(glm::quat(v[3], v[0], v[1], v[2]));
+    if (!ReadFloats(v, 4, j, ctx)) return;
+    const glm::quat raw(v[3], v[0], v[1], v[2]);
+    const float len = glm::length(raw);
+    if (!(len > 1e-6f) || !std::isfinite(len))
+      ctx.Error("a quaternion needs a finite, non-zero length");
+    else
+      q = raw / len;
   } else {
     ctx.Error("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
   }
@@ -239,7 +317,11 @@ void ReadEnum(int32_t& v, const EnumInfo* info, const Json& j, ReadContext& ctx)
     else
       ctx.Error("unknown " + std::string(info ? info->name : "enumeration") + " member \"" + name + "\"");
   } else if (j.is_number_integer()) {
-    v = j.get<int32_t>();
+    int32_t x = 0;
+    if (!ToInt32(j, x) || (info && !info->NameOf(x)))
+      ctx.Error("no " + std::string(info ? info->name : "enumeration") + " member has the value " + j.dump());
+    else
+      v = x;
   } else {
     ctx.Error("expected an enumeration member name");
   }

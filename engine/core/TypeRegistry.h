@@ -52,12 +52,20 @@ class ReadContext {
  public:
   virtual ~ReadContext() = default;
   virtual void Error(const std::string& msg) = 0;
+  // Something the reader skips, such as an unknown key; kept in `warnings` unless overridden.
+  virtual void Warning(const std::string& msg) { warnings.push_back(Location() + ": " + msg); }
   // `j` is the reference as written; `assign` is called once the target is known
   // (with nullptr when it stays unresolved).
   virtual void ResolveRef(const Json& j, const TypeInfo& want, std::function<void(Object*)> assign) = 0;
   std::vector<std::string> path;  // current location, e.g. {"objects", "3", "components", "0", "speed"}
   std::string Location() const;
+  // Warns, at each key of object `j` that is not in `known`, naming the nearest known key.
+  void WarnUnknownKeys(const Json& j, const std::vector<std::string>& known);
+  std::vector<std::string> warnings;
 };
+
+// The candidate closest to `name` by edit distance, or "" when none is close.
+std::string NearestName(std::string_view name, const std::vector<std::string>& candidates);
 
 // Maps originals to copies while a live tree is instantiated.
 class CloneContext {
@@ -132,8 +140,11 @@ class TypeInfo {
   void ForEachField(Object& obj, const std::function<void(const FieldInfo&, void* field)>& fn) const;
   const FieldInfo* FindField(std::string_view name, const TypeInfo** owner = nullptr) const;
   const MethodInfo* FindMethod(std::string_view name, const TypeInfo** owner = nullptr) const;
+  // Names of the serialized fields of this type and its bases.
+  std::vector<std::string> SerializedNames() const;
 
-  // Load fields present in `j` (others keep their defaults); unknown keys are ignored.
+  // Load fields present in `j` (others keep their defaults); unknown keys are skipped
+  // (ReadStruct warns about them; object readers know their file's own keys and warn).
   void ReadFields(Object& obj, const Json& j, ReadContext& ctx) const;
   void ReadStruct(void* self, const Json& j, ReadContext& ctx) const;
   void WriteFields(const Object& obj, Json& out, WriteContext& ctx) const;

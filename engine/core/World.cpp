@@ -320,8 +320,7 @@ void World::ReportUnhandled(const std::string& where, std::exception_ptr e) {
 void World::RunStarts() {
   for (int guard = 0; guard < 64 && !startQueue_.empty(); ++guard) {
     std::vector<Ref<Component>> queue;
-    for (auto* c : startQueue_) queue.emplace_back(c);
-    startQueue_.clear();
+    queue.swap(startQueue_);
     for (auto& r : queue) {
       Component* c = r.Get();
       if (!c) continue;

@@ -174,7 +174,7 @@ class World {
   friend class Component;
 
   void RegisterComponent(Component* c);
-  void QueueStart(Component* c) { startQueue_.push_back(c); }
+  void QueueStart(Component* c) { startQueue_.emplace_back(c); }
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
   void DestroyObjectTree(GameObject& go);
   // Hands `top` and its descendants to `to`, which then owns them.
@@ -203,7 +203,7 @@ class World {
   // Per hook (fixed, update, late update): the components whose class overrides it, in
   // creation order, so a frame calls only hooks that do something.
   std::vector<Component*> hookLists_[3];
-  std::vector<Component*> startQueue_;
+  std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
   std::vector<std::unique_ptr<Object>> graveyard_;

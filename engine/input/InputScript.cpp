@@ -1,9 +1,10 @@
 #include "engine/input/InputScript.h"
 
 #include <algorithm>
-#include <fstream>
+#include <cmath>
 #include <nlohmann/json.hpp>
-#include <sstream>
+
+#include "engine/core/SafeRead.h"
 
 namespace haunt {
 namespace {
@@ -12,22 +13,25 @@ namespace {
   throw InputScriptError("input script " + source + ": " + where + ": " + msg);
 }
 
+// Script numbers feed floats: anything a float cannot hold is refused here.
+constexpr double kMaxCoordinate = 1e9;
+
 double Number(const nlohmann::json& step, const char* key, const std::string& source, const std::string& at) {
   auto it = step.find(key);
   if (it == step.end()) Fail(source, at, std::string("missing \"") + key + "\"");
   if (!it->is_number()) Fail(source, at + "/" + key, "expected a number");
-  return it->get<double>();
+  const double v = it->get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate)
+    Fail(source, at + "/" + key, "number out of range (at most 1e9 either way)");
+  return v;
 }
 
 }  // namespace
 
 InputScript InputScript::Parse(std::string_view text, const std::string& source) {
   nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    Fail(source, "byte " + std::to_string(e.byte), e.what());
-  }
+  safe_read::ParseError e;
+  if (!safe_read::ParseJson(text, doc, e)) Fail(source, e.where, e.what);
   if (!doc.is_array()) Fail(source, "/", "expected an array of steps");
 
   InputScript script;
@@ -57,14 +61,23 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
         Fail(source, at + "/touch", "unknown touch action \"" + action + "\"");
       s.touch.position = {float(Number(j, "x", source, at)), float(Number(j, "y", source, at))};
       if (j.contains("id")) {
-        if (!j["id"].is_number_integer()) Fail(source, at + "/id", "expected an integer");
-        s.touch.fingerId = j["id"].get<int>();
+        const auto& id = j["id"];
+        if (!id.is_number_integer()) Fail(source, at + "/id", "expected an integer");
+        if (id.is_number_unsigned() ? id.get<uint64_t>() > 1000
+                                    : (id.get<int64_t>() < 0 || id.get<int64_t>() > 1000))
+          Fail(source, at + "/id", "finger id out of range (0..1000)");
+        s.touch.fingerId = id.get<int>();
       }
     } else {
       s.kind = InputStep::Kind::Stick;
       const auto& v = j["stick"];
       if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
         Fail(source, at + "/stick", "expected [x, y]");
+      for (int k = 0; k < 2; ++k) {
+        const double c = v[size_t(k)].get<double>();
+        if (!std::isfinite(c) || std::fabs(c) > kMaxCoordinate)
+          Fail(source, at + "/stick/" + std::to_string(k), "number out of range (at most 1e9 either way)");
+      }
       s.stick = {v[0].get<float>(), v[1].get<float>()};
     }
     script.steps_.push_back(s);
@@ -73,11 +86,16 @@ InputScript InputScript::Parse(std::string_view text, const std::string& source)
 }
 
 InputScript InputScript::Load(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw InputScriptError("input script " + path + ": cannot open the file");
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return Parse(ss.str(), path);
+  std::string text, error;
+  switch (safe_read::ReadFile(path, text, error)) {
+    case safe_read::FileResult::Missing:
+      throw InputScriptError("input script " + path + ": cannot open the file");
+    case safe_read::FileResult::Refused:
+      throw InputScriptError("input script " + path + ": " + error);
+    case safe_read::FileResult::Ok:
+      break;
+  }
+  return Parse(text, path);
 }
 
 }  // namespace haunt

@@ -1,5 +1,7 @@
 #include "engine/input/VirtualStick.h"
 
+#include <cmath>
+
 #include <glm/geometric.hpp>
 
 namespace haunt {
@@ -44,6 +46,8 @@ void VirtualStick::FingerUp(int id) {
 
 void VirtualStick::SetValue(glm::vec2 v) {
   if (!active_) return;
+  // A NaN would pass every clamp and reach the game as a direction.
+  if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = glm::vec2(0);
   value_ = Shape(v);
 }
 

@@ -2,8 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
-#include <sstream>
+#include "engine/core/SafeRead.h"
 
 namespace haunt {
 namespace {
@@ -50,8 +49,9 @@ void ReadNames(const nlohmann::json& obj, const char* key, std::vector<std::stri
 NavBakeSettings NavBakeSettings::FromJson(std::string_view text, std::string* problems) {
   NavBakeSettings s;
   if (problems) problems->clear();
-  const nlohmann::json obj = nlohmann::json::parse(text, nullptr, false);
-  if (obj.is_discarded() || !obj.is_object()) {
+  nlohmann::json obj;
+  safe_read::ParseError e;
+  if (!safe_read::ParseJson(text, obj, e) || !obj.is_object()) {
     Note(problems, "not a JSON object; using default navigation settings");
     return s;
   }
@@ -83,14 +83,14 @@ NavBakeSettings NavBakeSettings::FromJson(std::string_view text, std::string* pr
 }
 
 NavBakeSettings NavBakeSettings::Load(const std::string& path, std::string* problems) {
-  std::ifstream in(path);
-  if (!in) {
-    if (problems) *problems = path + ": cannot be read; using default navigation settings";
+  std::string text, error;
+  if (safe_read::ReadFile(path, text, error) != safe_read::FileResult::Ok) {
+    if (problems)
+      *problems = path + ": cannot be read" + (error.empty() ? "" : " (" + error + ")") +
+                  "; using default navigation settings";
     return {};
   }
-  std::stringstream text;
-  text << in.rdbuf();
-  NavBakeSettings s = FromJson(text.str(), problems);
+  NavBakeSettings s = FromJson(text, problems);
   if (problems && !problems->empty()) *problems = path + ": " + *problems;
   return s;
 }

@@ -1,9 +1,8 @@
 #include "engine/physics/PhysicsSettings.h"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/core/SafeRead.h"
 #include "engine/log/Logger.h"
 
 namespace haunt {
@@ -144,19 +143,19 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, Logger& log, 
 }
 
 PhysicsSettings PhysicsSettings::LoadFile(const std::filesystem::path& path, Logger& log) {
-  std::ifstream in(path);
-  if (!in) {
-    log.Error(path.string() + ": cannot open physics settings; using defaults");
+  std::string text, error;
+  if (safe_read::ReadFile(path.string(), text, error) != safe_read::FileResult::Ok) {
+    log.Error(path.string() + ": cannot open physics settings" + (error.empty() ? "" : " (" + error + ")") +
+              "; using defaults");
     return {};
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    return FromJson(nlohmann::json::parse(ss.str()), log, path.string());
-  } catch (const nlohmann::json::exception& e) {
-    log.Error(path.string() + ": " + e.what() + "; using default physics settings");
+  nlohmann::json j;
+  safe_read::ParseError e;
+  if (!safe_read::ParseJson(text, j, e)) {
+    log.Error(path.string() + ": " + e.where + ": " + e.what + "; using default physics settings");
     return {};
   }
+  return FromJson(j, log, path.string());
 }
 
 }  // namespace haunt

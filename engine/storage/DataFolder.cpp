@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/SafeRead.h"
 #include "engine/log/Logger.h"
 
 namespace haunt {
@@ -74,11 +75,9 @@ fs::path DataFolder::DefaultPath() {
   return fs::path(home) / ".local" / "share" / "haunt";
 }
 
-DataFolder::DataFolder(Logger& log, fs::path root) : log_(log), root_(std::move(root)) {
-  std::error_code ec;
-  fs::create_directories(root_, ec);
-  if (ec) log_.Error("DataFolder: cannot create " + root_.string() + ": " + ec.message());
-}
+// The folder is made by the first write: a run that saves nothing (a test, a simulator
+// run on an in-memory store) leaves no trace in the user's home.
+DataFolder::DataFolder(Logger& log, fs::path root) : log_(log), root_(std::move(root)) {}
 
 std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
   const char* problem = NameProblem(name);
@@ -100,26 +99,17 @@ std::optional<fs::path> DataFolder::Resolve(std::string_view name) const {
 std::optional<std::string> DataFolder::ReadFile(std::string_view name) const {
   auto path = Resolve(name);
   if (!path) return std::nullopt;
-  int fd = ::open(path->c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) log_.Warning("DataFolder: cannot read " + path->string() + ": " + Errno());
-    return std::nullopt;
-  }
-  std::string out;
-  char buf[65536];
-  while (true) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      log_.Warning("DataFolder: cannot read " + path->string() + ": " + Errno());
-      ::close(fd);
+  std::string out, error;
+  switch (safe_read::ReadFile(path->string(), out, error)) {
+    case safe_read::FileResult::Ok:
+      return out;
+    case safe_read::FileResult::Missing:
       return std::nullopt;
-    }
-    if (n == 0) break;
-    out.append(buf, static_cast<size_t>(n));
+    case safe_read::FileResult::Refused:
+      log_.Warning("DataFolder: cannot read " + path->string() + ": " + error);
+      return std::nullopt;
   }
-  ::close(fd);
-  return out;
+  return std::nullopt;
 }
 
 bool DataFolder::WriteFile(std::string_view name, std::string_view bytes) {

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -100,7 +101,8 @@ struct PrefStore::Impl {
   sqlite3* db = nullptr;
   Statement upsert, erase, eraseAll;
   std::map<std::string, int, std::less<>> mirror;
-  std::string problem;  // why the last TryOpen did not succeed
+  std::map<std::string, int, std::less<>> salvaged;  // values read from a store that cannot be written
+  std::string problem;                               // why the last TryOpen did not succeed
 
   Impl(Logger& l, std::string p) : log(l), path(std::move(p)) {}
   ~Impl() { Close(); }
@@ -121,6 +123,11 @@ struct PrefStore::Impl {
       OpenInMemory();
       return;
     }
+    // SQLite would open a private temporary database for "": not the persistent store it looks like.
+    if (path.empty()) {
+      FallBack("no store path given");
+      return;
+    }
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);
@@ -138,8 +145,18 @@ struct PrefStore::Impl {
         return;
       }
       log.Warning("PrefStore: unusable preference store " + path + " (" + reason + ") moved to " + *aside +
-                  "; starting a fresh store");
+                  "; starting a fresh store" +
+                  (salvaged.empty() ? "" : " with its " + std::to_string(salvaged.size()) + " values"));
       r = TryOpen();
+      // Values that could be read go into the fresh store, so moving aside loses none of them.
+      auto values = std::move(salvaged);
+      salvaged.clear();
+      for (auto& [key, value] : values) {
+        if (r != OpenResult::Ok) break;
+        BindKey(upsert.get(), key);
+        sqlite3_bind_int(upsert.get(), 2, value);
+        if (Write(upsert.get(), key)) mirror[key] = value;
+      }
     }
     if (r != OpenResult::Ok) {
       Close();
@@ -226,6 +243,7 @@ struct PrefStore::Impl {
       int columns = 0;
       rc = QueryInt(
           "SELECT (SELECT count(*) FROM pragma_table_info('prefs')) = 2 AND"
+          " (SELECT strict FROM pragma_table_list('prefs')) = 1 AND"
           " (SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'key' AND type = 'TEXT' AND pk = 1)"
           " = 1 AND (SELECT count(*) FROM pragma_table_info('prefs') WHERE name = 'value' AND"
           " type = 'INTEGER') = 1",
@@ -241,6 +259,8 @@ struct PrefStore::Impl {
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return FromCode(rc, "synchronous");
 
+    CheckLog();
+
     if (blank) {
       std::string create =
           "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
@@ -255,6 +275,12 @@ struct PrefStore::Impl {
     }
 
     if (OpenResult r = Load(); r != OpenResult::Ok) return r;
+    // A file SQLite opens read-only (file permissions, a header from a newer writer) would refuse
+    // every write of the session; what it holds is carried into a fresh store instead.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      salvaged = mirror;
+      return Fail(OpenResult::Corrupt, "cannot be written");
+    }
     if ((rc = upsert.Prepare(db,
                              "INSERT INTO prefs(key, value) VALUES(?1, ?2)"
                              " ON CONFLICT(key) DO UPDATE SET value = excluded.value")) != SQLITE_OK ||
@@ -262,6 +288,33 @@ struct PrefStore::Impl {
         (rc = eraseAll.Prepare(db, "DELETE FROM prefs")) != SQLITE_OK)
       return FromCode(rc, "prepare");
     return OpenResult::Ok;
+  }
+
+  // Frames after a damaged one in the write-ahead log are dropped by SQLite without a word,
+  // and new writes would follow them into the void. The valid frames go into the database,
+  // the log is emptied, and a damaged tail is kept beside the store and reported.
+  void CheckLog() {
+    if (path == kInMemory) return;
+    const std::string wal = path + "-wal";
+    std::error_code ec;
+    const auto size = fs::is_regular_file(wal, ec) ? fs::file_size(wal, ec) : 0;
+    int pageSize = 0;
+    if (ec || size == 0 || QueryInt("PRAGMA page_size", pageSize) != SQLITE_OK) return;
+    Statement cp;
+    if (cp.Prepare(db, "PRAGMA wal_checkpoint(PASSIVE)") != SQLITE_OK || sqlite3_step(cp.get()) != SQLITE_ROW)
+      return;
+    const bool busy = sqlite3_column_int(cp.get(), 0) != 0;
+    const sqlite3_int64 frames = std::max(0, sqlite3_column_int(cp.get(), 1));
+    cp.Reset();
+    const uintmax_t used = frames > 0 ? 32 + uintmax_t(frames) * (24 + uintmax_t(pageSize)) : 32;
+    if (!busy && size > used) {
+      const std::string aside = wal + ".damaged-" + WallClockStamp();
+      fs::copy_file(wal, aside, fs::copy_options::overwrite_existing, ec);
+      log.Warning("PrefStore: the write-ahead log of " + path + " is damaged after frame " +
+                  std::to_string(frames) + " (" + std::to_string(size - used) + " bytes cannot be used); " +
+                  (ec ? "could not keep a copy" : "kept as " + aside));
+    }
+    sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
   }
 
   OpenResult Load() {
@@ -273,6 +326,10 @@ struct PrefStore::Impl {
       int keyLen = sqlite3_column_bytes(all.get(), 0);
       sqlite3_int64 value = sqlite3_column_int64(all.get(), 1);
       std::string k(key ? key : "", key ? keyLen : 0);
+      if (sqlite3_column_type(all.get(), 1) != SQLITE_INTEGER) {
+        log.Warning("PrefStore: key '" + k + "' in " + path + " holds no integer; ignored");
+        continue;
+      }
       if (value < INT_MIN || value > INT_MAX) {
         log.Warning("PrefStore: key '" + k + "' in " + path + " holds " + std::to_string(value) +
                     ", out of integer range; ignored");

@@ -21,6 +21,8 @@ void LoadingSceneProgressTarget::OnCreate() {
 void LoadingSceneProgressTarget::SetProgress(float value) {
   progress_ = value;
   if (value != 1.0f) return;
+  // Without a group alpha there is nothing to fade: the screen leaves with the loading scene.
+  if (!canvasGroup_) return;
   // The first scene replaces the loading scene before the fade ends; the screen stays to finish it.
   world().KeepAcrossLoads(gameObject());
   StartRoutine(FadeOut());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/core/SafeRead.h"
 #include "engine/storage/Prefs.h"
 
 namespace haunt::serialized_file {
@@ -83,11 +84,13 @@ bool LoadBinary(const TypeInfo& type, void* self) {
     const auto* payload = reinterpret_cast<const uint8_t*>(bytes->data() + kHeaderSize);
     const size_t length = bytes->size() - kHeaderSize;
     if (GetU32(*bytes, 12) == Fnv1a(payload, length)) {
-      Json j = Json::from_cbor(payload, payload + length, true, false);
-      if (j.is_object()) {
+      Json j;
+      safe_read::ParseError e;
+      if (safe_read::ParseCbor(payload, length, j, e) && j.is_object()) {
         CollectingRead ctx;
         type.ReadStruct(self, j, ctx);
         ok = ctx.errors.empty();
+        for (auto& w : ctx.warnings) World::Current().log().Warning(name + ": " + w);
       }
     }
   }
@@ -107,9 +110,12 @@ bool LoadJson(const TypeInfo& type, void* self) {
   if (!folder.Exists(name)) return false;
   auto text = folder.ReadFile(name);
   if (!text) throw std::runtime_error("Cannot read " + name);
-  const Json j = Json::parse(*text);  // throws with the parse error
+  Json j;
+  safe_read::ParseError e;
+  if (!safe_read::ParseJson(*text, j, e)) throw std::runtime_error(name + ": " + e.where + ": " + e.what);
   CollectingRead ctx;
   type.ReadStruct(self, j, ctx);
+  for (auto& w : ctx.warnings) World::Current().log().Warning(name + ": " + w);
   if (!ctx.errors.empty()) throw std::runtime_error(name + ": " + ctx.errors.front());
   return true;
 }

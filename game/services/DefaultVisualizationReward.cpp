@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
 #include "game/services/RewardsSystem.h"
@@ -49,8 +50,13 @@ Routine DefaultVisualizationReward::Invoke() {
   image->color = {1.f, 1.f, 1.f, 0.f};
   image->sprite = sprite;
   image->raycastTarget = false;
-  go.transform().SetPosition(startPosition);
   go.transform().SetLocalScale(glm::vec3(scale));
+  // startPosition is a screen point; the UI model reads the transform's position as an offset
+  // in canvas units from the anchored rect, so the offset is what takes the picture there.
+  const float factor = rect->rootCanvas() ? rect->rootCanvas()->scaleFactor() : 1.f;
+  const glm::vec2 offset =
+      (glm::vec2(startPosition) - rect->screenRect().center()) / (factor > 0 ? factor : 1.f);
+  go.transform().SetLocalPosition({offset.x, offset.y, 0.f});
   imageObject_ = &go;
   image_ = image;
 

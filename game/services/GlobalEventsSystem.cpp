@@ -90,9 +90,15 @@ void GlobalEventsSystem::OnDestroy() {
 }
 
 Task<void> GlobalEventsSystem::InitializeAsync() {
+  Ref<GlobalEventsSystem> self(this);
+  // The worker builds a table of its own; the system may be destroyed meanwhile, so it
+  // is touched only back on the main thread and only while it lives.
+  auto types = std::make_shared<std::vector<int32_t>>();
   co_await SwitchToWorker{};
-  for (auto& m : EnumMembers<GlobalEventType>()) _events[static_cast<int32_t>(m.value)].Add(&DoNothing);
+  for (auto& m : EnumMembers<GlobalEventType>()) types->push_back(static_cast<int32_t>(m.value));
   co_await WaitForUpdate{};
+  if (!self) co_return;
+  for (int32_t type : *types) _events[type].Add(&DoNothing);
   co_await PlinthSystem<GlobalEventsSystem>::InitializeAsync();
 }
 

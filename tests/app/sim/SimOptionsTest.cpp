@@ -23,9 +23,22 @@ TEST(SimOptions, ParsesEveryFlag) {
 
 TEST(SimOptions, RejectsBadArguments) {
   const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"},     {"--seed"},          {"--seed", "-1"},
-      {"--seed", "x"}, {"--frames", "1.5"}, {"--dt", "0"},
-      {"--dt", "nan"}, {"--seconds", "-2"}, {"--seconds", "1", "--frames", "2"},
+      {"--bogus"},
+      {"--seed"},
+      {"--seed", "-1"},
+      {"--seed", "x"},
+      {"--frames", "1.5"},
+      {"--dt", "0"},
+      {"--dt", "nan"},
+      {"--seconds", "-2"},
+      {"--seconds", "1", "--frames", "2"},
+      // Values that would overflow the frame count or run without end.
+      {"--dt", "1e-300"},
+      {"--frames", "100000001"},
+      {"--frames", "9223372036854775807"},
+      {"--seconds", "1e300"},
+      {"--seed", "99999999999999999999"},
+      {"--prefs", ""},
   };
   for (auto& args : bad) {
     std::string err;

@@ -57,4 +57,45 @@ check "the first scene never activates" bash -c "! grep -q '\"op\":\"activate\",
 "$sim" --data "$data" --seconds 3 --prefs "$tmp/prefs.sqlite3" --trace "$tmp/p1.jsonl" >/dev/null 2>&1
 check "a prefs file is created" test -s "$tmp/prefs.sqlite3"
 
+# Exit statuses and help.
+check "--help prints a line per option and exits 0" bash -c "'$sim' --help | grep -q -- '--check-data'"
+check "--dt too small to count frames exits 2" test "$(status "$sim" --dt 1e-300)" = 2
+check "--frames near the largest integer exits 2" test "$(status "$sim" --frames 9223372036854775806)" = 2
+check "--prefs with no path exits 2" test "$(status "$sim" --prefs "")" = 2
+check "a trace to a full device exits 4" test "$(status "$sim" --data "$data" --frames 5 --trace /dev/full)" = 4
+check "a trace that cannot be opened exits 4" test "$(status "$sim" --data "$data" --frames 5 --trace "$tmp/no/such/dir/t")" = 4
+echo '[{"t":0.5,"stick":[1e999,0]}]' > "$tmp/huge.json"
+check "a number too large for a double in a script exits 3" test "$(status "$sim" --data "$data" --input "$tmp/huge.json" --frames 2)" = 3
+HOME="$tmp/home" XDG_DATA_HOME= "$sim" --data "$data" --seconds 3 >/dev/null 2>&1
+check "an in-memory run leaves nothing in the home folder" test ! -e "$tmp/home"
+
+# A bad settings file read during start-up fails the start-up with its location on stderr.
+cp -r "$data" "$tmp/badsettings"
+sed -i 's/"autoStartLoading": true/"autoStartLoading": "yes"/' "$tmp/badsettings/Settings/ScenesSettings.json"
+"$sim" --data "$tmp/badsettings" --seconds 3 >/dev/null 2>"$tmp/bad.err"
+check "a bad settings file at start-up exits 3" test $? = 3
+check "the reason carries the file and JSON location" grep -q 'ScenesSettings.json: /autoStartLoading: expected a boolean' "$tmp/bad.err"
+
+# Build settings that are a FIFO would block the start; they are refused instead.
+cp -r "$data" "$tmp/fifo"
+rm "$tmp/fifo/Settings/BuildSettings.json"
+mkfifo "$tmp/fifo/Settings/BuildSettings.json"
+check "build settings that are a FIFO exit 3 at once" test "$(status timeout 20 "$sim" --data "$tmp/fifo" --frames 2)" = 3
+
+# The data checker: the shipped data passes; each kind of mistake is reported where it is.
+check "--check-data passes on the shipped data" test "$(status "$sim" --data "$data" --check-data)" = 0
+cp -r "$data" "$tmp/typos"
+sed -i 's/"transitions"/"transitons"/' "$tmp/typos/animators/Ghost.json"
+sed -i 's/"durationFade": 0.25/"durationFade": "slow"/' "$tmp/typos/scenes/Loading.json"
+sed -i 's/"loadFirstSceneMode": "Single"/"loadFirstSceneMode": 7/' "$tmp/typos/Settings/ScenesSettings.json"
+mkdir -p "$tmp/typos/templates"
+echo '{"children": [{"template": "templates/B"}]}' > "$tmp/typos/templates/A.json"
+echo '{"children": [{"template": "templates/A"}]}' > "$tmp/typos/templates/B.json"
+"$sim" --data "$tmp/typos" --check-data > "$tmp/check.out" 2>&1
+check "--check-data exits 3 on mistakes" test $? = 3
+check "a misspelled key, with its hint" grep -q 'animators/Ghost.json: /transitons: unknown key "transitons" (did you mean "transitions"?)' "$tmp/check.out"
+check "a wrong type, located" grep -q 'scenes/Loading.json: /objects/0/components/2/durationFade: expected a number' "$tmp/check.out"
+check "an out-of-range enum, located" grep -q 'ScenesSettings.json: /loadFirstSceneMode: no LoadSceneMode member has the value 7' "$tmp/check.out"
+check "a template cycle, located" grep -q 'templates/.\.json: /children/0/template: template "templates/.*" includes itself' "$tmp/check.out"
+
 [ $fails -eq 0 ]

@@ -278,3 +278,44 @@ TEST(AnimatorPoseTest, BobLeanAndPulse) {
 
 }  // namespace
 }  // namespace haunt
+
+namespace haunt {
+namespace {
+
+// Speeds and lengths that would make a looping clip fire without end: the controller
+// reports them at load, and an advance fires a bounded number of events whatever it is given.
+TEST(AnimatorLimits, HugeSpeedsAndTinyClipsAreReportedAndStayBounded) {
+  struct Case {
+    float length, stateSpeed, animatorSpeed;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {1.f, 1e17f, 1.f, "states/0/speed"},
+      {1e-30f, 1.f, 1.f, "states/0/length"},
+      {1.f, 1.f, 1e17f, nullptr},  // the component's own speed: bounded at run time
+  };
+  for (const Case& c : cases) {
+    World world;
+    AnimatorController ctrl;
+    ctrl.states = {State("Spin", c.length, true, {{0.f, "Step"}})};
+    ctrl.states[0].speed = c.stateSpeed;
+    auto problems = ctrl.Resolve();
+    if (c.problem) {
+      ASSERT_EQ(problems.size(), 1u);
+      EXPECT_NE(problems[0].find(c.problem), std::string::npos) << problems[0];
+    } else {
+      EXPECT_TRUE(problems.empty());
+    }
+    GameObject& go = world.CreateObject("unit");
+    auto* anim = go.AddComponent<Animator>();
+    anim->speed = c.animatorSpeed;
+    anim->SetController(&ctrl);
+    auto* receiver = go.AddComponent<HitReceiver>();
+    for (int i = 0; i < 5; ++i) world.Step(0.1);
+    EXPECT_GT(receiver->calls.size(), 0u);
+    EXPECT_LE(receiver->calls.size(), 5u * 256u);
+  }
+}
+
+}  // namespace
+}  // namespace haunt

@@ -132,6 +132,19 @@ TEST_F(ClipFiles, LoadsOncePerPathAndLogsBadFiles) {
   EXPECT_NE(errors[1].find("cannot open"), std::string::npos) << errors[1];
   EXPECT_NE(errors[2].find("path refused"), std::string::npos) << errors[2];
   EXPECT_EQ(audio.cachedClips(), 1u);
+
+  // A link that leads out of the data root, or to an endless device, is not followed.
+  const auto outside = root.parent_path() / (root.filename().string() + "-outside.wav");
+  Put("../" + outside.filename().string(), WavBytes(1, 8, 8000, {1, 2, 3}));
+  std::filesystem::create_symlink(outside, root / "sounds" / "stolen.wav");
+  std::filesystem::create_symlink("/dev/zero", root / "sounds" / "endless.wav");
+  errors.clear();
+  EXPECT_FALSE(audio.LoadClip("sounds/stolen.wav"));
+  EXPECT_FALSE(audio.LoadClip("sounds/endless.wav"));
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_NE(errors[0].find("stolen.wav: leads outside the data root"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[1].find("endless.wav: not a regular file"), std::string::npos) << errors[1];
+  std::filesystem::remove(outside);
 }
 
 TEST(ShippedSounds, EveryWavInTheDataLoads) {

@@ -256,3 +256,29 @@ TEST(TransformTest, ParentingKeepsOrResetsWorldPose) {
 
 }  // namespace
 }  // namespace haunt
+
+namespace haunt {
+namespace {
+
+// Made and destroyed in the same update: freed at that frame's end while its first-frame
+// hook is still queued. The next frame's start pass must skip it, not read freed memory.
+struct SpawnAndDrop : Component {
+  int frames = 0;
+  void OnUpdate() override {
+    if (++frames != 1) return;
+    GameObject& go = world().CreateObject("brief");
+    go.AddComponent<Component>();
+    world().Destroy(&go);
+  }
+};
+
+TEST(StartQueue, AComponentFreedBeforeItsFirstFrameIsSkipped) {
+  World world;
+  auto* spawner = world.CreateObject("spawner").AddComponent<SpawnAndDrop>();
+  for (int i = 0; i < 3; ++i) world.Step(0.02);
+  EXPECT_EQ(spawner->frames, 3);
+  EXPECT_EQ(world.FindObject("brief"), nullptr);
+}
+
+}  // namespace
+}  // namespace haunt

@@ -156,3 +156,59 @@ TEST(HookList, CallsWiredMethodsThenCodeListenersAndSkipsMissingOnes) {
 
 }  // namespace
 }  // namespace haunt
+
+namespace haunt {
+namespace {
+
+// Numbers are taken only when the field can hold them: no wrap, no NaN, no stray enum value.
+TEST(TypeRegistry, NumbersOutsideTheirFieldAreRefusedAndTheFieldKeepsItsValue) {
+  struct Case {
+    const char* json;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"count": 18446744073709551615})", "/count: integer out of range"},
+      {R"({"count": -2147483649})", "/count: integer out of range"},
+      {R"({"count": 1e300})", "/count: integer out of range"},
+      {R"({"speed": 1e300})", "/speed: number out of range"},
+      {R"({"offset": [0, 1e39, 0]})", "/offset: number out of range"},
+      {R"({"mood": 3})", "/mood: no Mood member has the value 3"},
+      {R"({"mood": 4294967301})", "/mood: no Mood member has the value"},
+  };
+  World world;
+  for (const Case& c : cases) {
+    auto* s = world.CreateObject("a").AddComponent<Sample>();
+    TableContext ctx;
+    Sample::StaticType().ReadFields(*s, nlohmann::json::parse(c.json), ctx);
+    ASSERT_EQ(ctx.errors.size(), 1u) << c.json;
+    EXPECT_EQ(ctx.errors[0].rfind(c.error, 0), 0u) << ctx.errors[0];
+    EXPECT_EQ(s->count, 3);
+    EXPECT_FLOAT_EQ(s->speed, 1.5f);
+    EXPECT_EQ(s->mood, Mood::Calm);
+    EXPECT_EQ(s->offset, glm::vec3(0));
+  }
+  // Binary data can carry what JSON text cannot.
+  auto* s = world.CreateObject("b").AddComponent<Sample>();
+  TableContext ctx;
+  nlohmann::json j = {{"speed", std::numeric_limits<double>::quiet_NaN()},
+                      {"offset", {0.0, std::numeric_limits<double>::infinity(), 0.0}}};
+  Sample::StaticType().ReadFields(*s, j, ctx);
+  EXPECT_EQ(ctx.errors.size(), 2u);
+  EXPECT_FLOAT_EQ(s->speed, 1.5f);
+  EXPECT_EQ(s->offset, glm::vec3(0));
+}
+
+TEST(TypeRegistry, AMisspelledKeyWarnsWithTheNearestFieldName) {
+  TableContext ctx;
+  Step step;
+  Step::StaticType().ReadStruct(&step, nlohmann::json::parse(R"({"att": 2, "what": "x", "zzzzzz": 1})"), ctx);
+  EXPECT_FLOAT_EQ(step.at, 0);
+  ASSERT_EQ(ctx.warnings.size(), 2u);
+  EXPECT_EQ(ctx.warnings[0], "/att: unknown key \"att\" (did you mean \"at\"?)");
+  EXPECT_EQ(ctx.warnings[1], "/zzzzzz: unknown key \"zzzzzz\"");
+  EXPECT_EQ(NearestName("transitons", {"parameters", "states", "transitions", "defaultState"}),
+            "transitions");
+}
+
+}  // namespace
+}  // namespace haunt

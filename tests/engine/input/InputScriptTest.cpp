@@ -47,11 +47,11 @@ TEST(InputScriptTest, FingerIdsKeepFingersApart) {
 
 TEST(InputScriptTest, MalformedScriptsNameTheLocation) {
   struct Case {
-    const char* json;
+    std::string json;
     const char* where;
   };
   const Case cases[] = {
-      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2)", "byte "},
+      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2)", "line 1, column "},
       {R"({"t": 0})", ": /: expected an array"},
       {R"([{"t": 0, "touch": "down", "x": 1, "y": 2}, {"touch": "up", "x": 1, "y": 2}])",
        "/1: missing \"t\""},
@@ -62,6 +62,13 @@ TEST(InputScriptTest, MalformedScriptsNameTheLocation) {
       {R"([{"t": 0, "stick": [1]}])", "/0/stick: expected [x, y]"},
       {R"([{"t": 0}])", "/0: a step has exactly one"},
       {R"([{"t": 0, "touch": "down", "x": 1, "y": 2, "stick": [0, 0]}])", "/0: a step has exactly one"},
+      // Numbers the parser or a float cannot hold end the script with a location, not an abort.
+      {R"([{"t": 0.5, "stick": [1e999, 0]}])", "line 1, column "},
+      {R"([{"t": 0.5, "stick": [0, 1e300]}])", "/0/stick/1: number out of range"},
+      {R"([{"t": 0, "touch": "down", "x": -1e300, "y": 2}])", "/0/x: number out of range"},
+      {R"([{"t": 0, "touch": "down", "x": 1, "y": 2, "id": 18446744073709551615}])",
+       "/0/id: finger id out of range"},
+      {"[" + std::string(100000, '[') + std::string(100000, ']') + "]", "nesting deeper than 128 levels"},
   };
   for (const Case& c : cases) {
     try {

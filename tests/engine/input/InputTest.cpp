@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/input/Input.h"
 
 namespace haunt {
@@ -197,6 +199,11 @@ TEST_F(InputTest, DirectStickValueHoldsUntilTheFingerMoves) {
   EXPECT_NEAR(input.stick().value().y, -0.5f, 1e-5);
   input.PushStick({0, 0});
   Frame();
+  EXPECT_FALSE(input.stick().pressed());
+  // A value that is not a number would pass the clamp and read as pressed in no direction.
+  input.PushStick({std::numeric_limits<float>::quiet_NaN(), 1});
+  Frame();
+  EXPECT_EQ(input.stick().value(), glm::vec2(0));
   EXPECT_FALSE(input.stick().pressed());
 }
 

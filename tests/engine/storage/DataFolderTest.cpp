@@ -21,7 +21,7 @@ class DataFolderTest : public test::StorageFixture {
 TEST_F(DataFolderTest, WholeFilesRoundTripAndLeaveNoTemporaries) {
   DataFolder folder(log, dir / "data");
   EXPECT_EQ(folder.Path(), dir / "data");
-  EXPECT_TRUE(fs::is_directory(folder.Path()));
+  EXPECT_FALSE(fs::exists(folder.Path()));  // made by the first write, not by opening
 
   const std::string binary("\0\x01\xff gd\n", 7);
   EXPECT_FALSE(folder.Exists("haunt.GameData.gd"));
@@ -50,6 +50,7 @@ TEST_F(DataFolderTest, NamesCannotReachOutsideTheFolder) {
   fs::create_directories(outside);
   Spit(outside / "victim", "keep");
   DataFolder folder(log, dir / "data");
+  fs::create_directories(folder.Path());
   fs::create_directory_symlink(outside, folder.Path() / "link");
   ASSERT_TRUE(folder.WriteFile("inside", "ok"));
 

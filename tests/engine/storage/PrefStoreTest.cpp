@@ -197,6 +197,13 @@ TEST_F(PrefStoreTest, UnusableFileIsMovedAsideAndReplaced) {
          PrefStore(log, p).SetInt("k", 1);
          Sql(p, "ALTER TABLE prefs ADD COLUMN note TEXT");
        }},
+      {"our application id on a loose table",
+       [](auto& p) {
+         Sql(p,
+             "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+             "INSERT INTO prefs VALUES('coins', 'lots'), ('speed', 2.5);"
+             "PRAGMA application_id = 1213223494; PRAGMA user_version = 1;");
+       }},
       {"damaged page",
        [&](auto& p) {
          {
@@ -241,6 +248,65 @@ TEST_F(PrefStoreTest, UnusableFileIsMovedAsideAndReplaced) {
   }
 }
 
+TEST_F(PrefStoreTest, DamagedWriteAheadLogKeepsWhatItCanAndLaterWritesSurvive) {
+  // A store killed with its log live, whose log is then damaged in the middle.
+  const fs::path wal = DbPath() + "-wal", snapDb = dir / "snap", snapWal = dir / "snap-wal";
+  {
+    PrefStore s(log, DbPath());
+    for (int i = 0; i < 50; ++i) s.SetInt("early-" + std::to_string(i), i);
+    fs::copy_file(DbPath(), snapDb);
+    fs::copy_file(wal, snapWal);
+  }
+  fs::remove(DbPath());
+  fs::copy_file(snapDb, DbPath());
+  fs::copy_file(snapWal, wal);
+  {
+    std::fstream f(wal, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(std::streamoff(fs::file_size(wal) / 2));
+    f.write(std::string(64, 'U').data(), 64);
+  }
+  log = Logger();
+  {
+    PrefStore s(log, DbPath());
+    ASSERT_TRUE(s.persistent());
+    ASSERT_EQ(Count(LogLevel::Warning), 1);
+    EXPECT_NE(log.Recent().back().msg.find("write-ahead log"), std::string::npos) << log.Recent().back().msg;
+    EXPECT_GT(s.Keys().size(), 0u);  // the frames before the damage
+    for (int i = 0; i < 200; ++i) s.SetInt("late-" + std::to_string(i), i);
+  }
+  PrefStore again(log, DbPath());
+  int late = 0;
+  for (auto& k : again.Keys()) late += k.starts_with("late-");
+  EXPECT_EQ(late, 200);
+  int kept = 0;
+  for (auto& e : fs::directory_iterator(dir))
+    kept += e.path().filename().string().find("-wal.damaged-") != std::string::npos;
+  EXPECT_EQ(kept, 1);
+}
+
+TEST_F(PrefStoreTest, StoreThatOpensReadOnlyIsReplacedWithItsValuesKept) {
+  PrefStore(log, DbPath()).SetInt("coins", 12);
+  {
+    // A header from a newer writer: SQLite reads the file but refuses to write it.
+    std::fstream f(DbPath(), std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(18);
+    f.put(char(3));
+  }
+  log = Logger();
+  {
+    PrefStore s(log, DbPath());
+    ASSERT_TRUE(s.persistent());
+    EXPECT_EQ(s.GetInt("coins"), 12);
+    EXPECT_EQ(Count(LogLevel::Warning), 1);
+    s.SetInt("sound", 1);
+    EXPECT_EQ(Count(LogLevel::Error), 0) << log.Recent().back().msg;
+  }
+  PrefStore again(log, DbPath());
+  EXPECT_EQ(again.GetInt("coins"), 12);
+  EXPECT_EQ(again.GetInt("sound"), 1);
+  EXPECT_EQ(MovedAside().size(), 1u);
+}
+
 TEST_F(PrefStoreTest, EmptyFileIsAFreshStoreNotACorruptOne) {
   Spit(DbPath(), "");
   {
@@ -264,14 +330,17 @@ TEST_F(PrefStoreTest, FolderInTheWayIsMovedAside) {
   EXPECT_TRUE(s.persistent());
 }
 
-TEST_F(PrefStoreTest, UncreatableFolderFallsBackToMemory) {
+TEST_F(PrefStoreTest, UncreatableFolderOrNoPathFallsBackToMemoryAndSaysSo) {
   Spit(dir / "file", "not a folder");
-  const std::string path = (dir / "file" / "haunt" / "prefs.sqlite3").string();
-  PrefStore s(log, path);
-  EXPECT_FALSE(s.persistent());
-  EXPECT_EQ(Count(LogLevel::Error), 1);
-  s.SetInt("k", 4);
-  EXPECT_EQ(s.GetInt("k"), 4);
+  for (const std::string& path : {(dir / "file" / "haunt" / "prefs.sqlite3").string(), std::string()}) {
+    log = Logger();
+    PrefStore s(log, path);
+    EXPECT_FALSE(s.persistent()) << path;
+    EXPECT_EQ(s.path(), ":memory:");
+    EXPECT_EQ(Count(LogLevel::Error), 1);
+    s.SetInt("k", 4);
+    EXPECT_EQ(s.GetInt("k"), 4);
+  }
   EXPECT_EQ(Slurp(dir / "file"), "not a folder");
 }
 

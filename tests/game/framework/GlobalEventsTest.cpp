@@ -145,4 +145,16 @@ TEST_F(GlobalEventsTest, DestroyingTheSystemDropsSubscriptions) {
   EXPECT_EQ(calls, 0);
 }
 
+TEST_F(GlobalEventsTest, SystemDestroyedWhileItsInitializationIsOnTheWorkerEndsQuietly) {
+  DebugSettingsJson();
+  World& w = Open();
+  system = w.CreateObject("GlobalEvents").AddComponent<GlobalEventsSystem>();
+  Task<void> t = system->InitializeAsync();  // now on the worker
+  w.DestroyNow(&system->gameObject());
+  Frames(5);  // the frees of the end of frame come before the hop returns
+  EXPECT_TRUE(t.done());
+  EXPECT_FALSE(GlobalEventsSystem::Exists());
+  EXPECT_TRUE(Lines(LogLevel::Error).empty());
+}
+
 }  // namespace haunt

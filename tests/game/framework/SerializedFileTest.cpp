@@ -95,22 +95,37 @@ TEST_F(SerializedFileTest, DamagedBinaryFileGivesDefaultsAndTheMessage) {
   }
 }
 
-TEST_F(SerializedFileTest, BinaryWithWellFormedButWrongFieldsIsRejected) {
-  // A valid frame around fields of the wrong types: the checks pass, the field reader refuses.
-  const std::vector<uint8_t> payload = nlohmann::json::to_cbor({{"level", "seven"}});
-  std::string bytes = "HGDF";
-  auto put = [&](uint32_t v) {
-    for (int i = 0; i < 4; ++i) bytes.push_back(char((v >> (8 * i)) & 0xFF));
+TEST_F(SerializedFileTest, BinaryWithAValidFrameButHostilePayloadIsRejected) {
+  // A valid frame (length, checksum) around payloads the frame checks cannot catch.
+  auto framed = [](const std::vector<uint8_t>& payload) {
+    std::string bytes = "HGDF";
+    auto put = [&](uint32_t v) {
+      for (int i = 0; i < 4; ++i) bytes.push_back(char((v >> (8 * i)) & 0xFF));
+    };
+    uint32_t h = 2166136261u;
+    for (uint8_t b : payload) h = (h ^ b) * 16777619u;
+    put(1);
+    put(uint32_t(payload.size()));
+    put(h);
+    bytes.append(payload.begin(), payload.end());
+    return bytes;
   };
-  uint32_t h = 2166136261u;
-  for (uint8_t b : payload) h = (h ^ b) * 16777619u;
-  put(1);
-  put(uint32_t(payload.size()));
-  put(h);
-  bytes.append(payload.begin(), payload.end());
-  folder().WriteFile("SaveGame.gd", bytes);
-  ExpectDefaults(BFSerialized<SaveGame>::LoadOrCreate());
-  EXPECT_EQ(Lines(LogLevel::Error).size(), 1u);
+  std::vector<uint8_t> nested = {0xA1, 0x65, 'l', 'e', 'v', 'e', 'l'};  // {"level": [[[[...
+  nested.insert(nested.end(), 200000, 0x81);
+  nested.push_back(0x01);
+  const std::vector<std::pair<const char*, std::vector<uint8_t>>> cases = {
+      {"wrong field type", nlohmann::json::to_cbor({{"level", "seven"}})},
+      {"nested arrays", nested},
+      {"array count of 2^63", {0xA1, 0x61, 'x', 0x9B, 0x7F, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"map count of 2^32", {0xBA, 0xFF, 0xFF, 0xFF, 0xFF}},
+      {"string of 2^40 bytes", {0xA1, 0x61, 'x', 0x7B, 0, 0, 0x01, 0, 0, 0, 0, 0}},
+  };
+  for (auto& [name, payload] : cases) {
+    folder().WriteFile("SaveGame.gd", framed(payload));
+    ExpectDefaults(BFSerialized<SaveGame>::LoadOrCreate());
+    EXPECT_EQ(Lines(LogLevel::Error).size(), 1u) << name;
+    logs.clear();
+  }
 }
 
 TEST_F(SerializedFileTest, JsonRoundTripIsIndentedAndBrokenTextThrows) {

@@ -128,7 +128,10 @@ TEST_F(RewardsTest, DefaultVisualizationFadesInRisesFadesOutThenGoes) {
   EXPECT_EQ(picture->GetComponent<RectTransform>()->sizeDelta, glm::vec2(100, 100));
   EXPECT_EQ(picture->transform().localScale(), glm::vec3(2.f));
   const float startY = picture->transform().localPosition().y;
-  EXPECT_NEAR(picture->transform().position().y, start.y, 1e-4);
+  // Drawn where startPosition says on screen, whatever the anchored rect.
+  const glm::vec2 drawnAt = picture->GetComponent<RectTransform>()->screenRect().center();
+  EXPECT_NEAR(drawnAt.x, start.x, 1e-3);
+  EXPECT_NEAR(drawnAt.y, start.y, 1e-3);
 
   // Frames of 0.02 s; each check sits one frame either side of the moment.
   Frames(9);  // 0.18 s
