@@ -9,6 +9,7 @@
 #include "engine/assets/SceneBuilder.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
+#include "engine/input/InputScript.h"
 #include "engine/nav/NavBakeSettings.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "game/framework/ScenesSettings.h"
@@ -132,7 +133,14 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         builder.BuildScene(doc, file);
       }
       world.UnloadScene(scene);
-    } else if (path.rfind("templates/", 0) == 0) {
+    } else if (path.rfind("demo/", 0) == 0) {
+      // Demo input scripts: read as haunt-sim --input reads them.
+      try {
+        InputScript::Load(file);
+      } catch (const InputScriptError& e) {
+        world.log().Error(e.what());
+      }
+    } else if (path.rfind("templates/", 0) == 0 || path.rfind("levels/", 0) == 0) {
       Scene& scene = world.CreateScene("check:" + path);
       {
         SceneBuilder builder(world, scene);
