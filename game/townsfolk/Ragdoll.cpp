@@ -28,10 +28,24 @@ T* OnSelfOrAncestor(GameObject& go) {
 Collider* BoneCollider(Rigidbody& bone) {
   return bone.GetComponent<Collider>();
 }
+
+// An object under the ragdoll counts when it and every object up to the ragdoll's are switched on.
+// At creation the descendants' hooks have not run yet, so their active-in-hierarchy flags are
+// still off: asking for active descendants there would find no bones.
+bool SwitchedOnUnder(const GameObject& go, const GameObject& top) {
+  for (const Transform* t = &go.transform(); t; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) return false;
+    if (&t->gameObject() == &top) return true;
+  }
+  return true;
+}
 }  // namespace
 
 std::vector<Rigidbody*> Ragdoll::Bones() const {
-  return gameObject().GetComponentsInChildren<Rigidbody>();
+  std::vector<Rigidbody*> bones;
+  for (Rigidbody* b : gameObject().GetComponentsInChildren<Rigidbody>(true))
+    if (SwitchedOnUnder(b->gameObject(), gameObject())) bones.push_back(b);
+  return bones;
 }
 
 void Ragdoll::OnCreate() {
