@@ -114,7 +114,9 @@ Routine Ragdoll::StandUp() {
   if (!h) co_return;
   float counter = 0.f;
   const glm::vec3 startPos = h->transform().localPosition();
-  const glm::quat startRot = h->transform().localRotation();
+  const glm::quat held = h->transform().localRotation();
+  // Blend from the start held with the rest pose's sign, or the hips swing round the long way.
+  const glm::quat startRot = glm::dot(held, hipsOriginRotation) < 0.f ? -held : held;
   h->collisionDetection = CollisionDetection::Discrete;
   h->isKinematic = true;
   while (counter < standUpDuration) {

@@ -95,6 +95,36 @@ TEST_F(NavAgentTest, ATurnTakesItsAngleOverTheAngularSpeedAndEndsFacingTheDirect
   EXPECT_NEAR(glm::dot(agent->transform().forward(), glm::vec3(1, 0, 0)), 1.f, 1e-4f);
 }
 
+TEST_F(NavAgentTest, ATurnOfNoAngleEndsInTheCallThatStartsIt) {
+  Make(test::Room(), {0, 0, 0});
+  agent->TurnToDirectionAsync({0, 0, 2});
+  EXPECT_FALSE(agent->IsBusy());
+}
+
+TEST_F(NavAgentTest, ATurnTakesTheShortWayWhateverSignTheRotationIsHeldIn) {
+  Make(test::Room(), {0, 0, 0});
+  agent->SetAngularSpeed(40);
+  // Facing 170 degrees round, held as the negated quaternion; the turn to -170 is 20 degrees.
+  const glm::quat facing = glm::angleAxis(glm::radians(170.f), glm::vec3(0, 1, 0));
+  agent->transform().SetRotation(-facing);
+  agent->TurnToDirectionAsync(glm::angleAxis(glm::radians(-170.f), glm::vec3(0, 1, 0)) * glm::vec3(0, 0, 1));
+  float widest = 0;
+  ASSERT_GE(Until(
+                [&] {
+                  widest = std::max(widest, AngleBetween(agent->transform().forward(), glm::vec3(0, 0, -1)));
+                  return !agent->IsBusy();
+                },
+                2),
+            0);
+  EXPECT_LE(widest, 10.5f) << "it swung round the long way";
+}
+
+TEST_F(NavAgentTest, AMoveTowardsAnUnreachablePointEndsAtOnce) {
+  Make(test::DividedRoom(), {-3, 0, 0});
+  agent->MoveToPositionAsync({3, 0, 0});
+  EXPECT_GE(Until([&] { return !agent->IsBusy(); }, 0.1), 0);
+}
+
 TEST_F(NavAgentTest, StopOnASwitchedOffAgentLeavesItAsItWas) {
   Make(test::Room(), {0, 0, 0});
   agent->Enable(false);

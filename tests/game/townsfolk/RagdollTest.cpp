@@ -139,18 +139,26 @@ TEST_F(RagdollTest, StandingUpBlendsTheHipsBackToTheirRestPoseThenHandsBack) {
   Make(false, 0.5f);
   ragdoll->Enable();
   hips->transform().SetLocalPosition({0.4f, 0.3f, 0});
-  hips->transform().SetLocalRotation(glm::angleAxis(1.5f, glm::vec3(1, 0, 0)));
+  // Tipped 1.5 rad forward, held as the negated quaternion (the same rotation).
+  hips->transform().SetLocalRotation(-glm::angleAxis(1.5f, glm::vec3(1, 0, 0)));
   ragdoll->Disable(false);
+  float widest = 0;
+  auto tipped = [&] {
+    widest =
+        std::max(widest, AngleBetween(hips->transform().localRotation() * glm::vec3(0, 1, 0), {0, 1, 0}));
+    return false;
+  };
   EXPECT_FALSE(ragdoll->IsEnabled()) << "off at once";
   EXPECT_EQ(handedBack, 0);
   EXPECT_TRUE(hips->isKinematic);
   EXPECT_FALSE(leg->isKinematic) << "the rest of the body is still limp";
-  Seconds(0.24);
+  Until(tipped, 0.24);
   const glm::vec3 mid = hips->transform().localPosition();
   EXPECT_GT(mid.y, 0.3f + 0.01f);
   EXPECT_LT(mid.y, 0.95f - 0.01f);
   EXPECT_EQ(handedBack, 0);
-  Seconds(0.3);
+  Until(tipped, 0.3);
+  EXPECT_LE(widest, glm::degrees(1.5f) + 0.1f) << "straightened the short way";
   EXPECT_EQ(handedBack, 1);
   EXPECT_NEAR(glm::distance(hips->transform().localPosition(), glm::vec3(0, 0.95f, 0)), 0.f, 1e-5f);
   EXPECT_NEAR(std::abs(glm::dot(hips->transform().localRotation(), glm::quat(1, 0, 0, 0))), 1.f, 1e-6f);
