@@ -127,6 +127,19 @@ TEST_F(CitizenTest, ItRunsToTheNearestExitByTheExitsOwnPositionEvenIfUsed) {
   EXPECT_NEAR(goal.z, 7.f, 0.01f);
 }
 
+TEST_F(CitizenTest, WithoutAnyExitAPanickingCitizenStaysPutAndTheLogSaysWhy) {
+  MakeOne();
+  Frames(1);
+  c.citizen->SwitchState<PanicCitizenState>();
+  Seconds(2);
+  EXPECT_EQ(c.state(), "PanicCitizenState");
+  EXPECT_FALSE(c.ragdoll->IsEnabled());
+  EXPECT_EQ(
+      Count(LogLevel::Warning,
+            "PanicCitizenState on Citizen: the level has no CitizenSavePoint to run to; add at least one"),
+      1);
+}
+
 TEST_F(CitizenTest, ASavePointFiresForEveryUseDuringItsDelayAndNeverAfter) {
   CitizenSavePoint* point = MakeSavePoint({6, 0, 0}, {4, 0, 0});
   std::vector<double> fired;

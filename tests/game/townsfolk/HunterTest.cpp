@@ -32,6 +32,7 @@ TEST_F(HunterTest, AnUnseenGhostOnTheRadarIsApproachedAndAttackedInTheAttackZone
   HunterRig h = MakeHunter({0, 0, 0});
   Frames(1);
   EXPECT_EQ(h.state(), "PatrolHunterState");
+  EXPECT_FALSE(h.bolt->visible()) << "the laser starts collapsed";
   HideGhost();
   Teleport({0, 0, 5.5f});
   Frames(2);
