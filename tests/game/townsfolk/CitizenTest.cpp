@@ -46,6 +46,27 @@ TEST_F(CitizenTest, CitizensAndMarkedCharactersAreCountedAndTheLastLeapWins) {
   EXPECT_EQ(victories, 2) << "every further leap wins again";
 }
 
+TEST_F(CitizenTest, AGhostMaterialisingInSeveralZonesSendsEveryoneOutAndOnlyTheLastToLeaveWins) {
+  MakeSavePoint({0, 0, -7}, {0, 0, -5});
+  std::vector<CitizenRig> all;
+  for (float x : {-3.f, 0.f, 3.f}) all.push_back(MakeCitizen({x, 0, 0}));
+  world->CreateObject("Other").AddComponent<CitizenInstance>();
+  Seconds(0.7);
+  Steer({0, 0});
+  Seconds(0.7);
+  Teleport({0, 0, 3});
+  LetGo();
+  Seconds(2.1);
+  for (auto& one : all) EXPECT_EQ(one.state(), "PanicCitizenState");
+  Seconds(4);
+  for (auto& one : all) EXPECT_TRUE(one.ragdoll->IsEnabled());
+  EXPECT_EQ(mode->citizensCount(), 1);
+  EXPECT_EQ(victories, 0) << "the marked character is still inside";
+  mode->DecreaseCitizens();
+  EXPECT_EQ(victories, 1);
+  for (auto& one : all) EXPECT_EQ(one.state(), "EndGameCitizenState");
+}
+
 TEST_F(CitizenTest, SeeingTheGhostComeIntoTheZoneMakesItRunToTheExitAndLeapOut) {
   CitizenSavePoint* exit = MakeSavePoint({6, 0, 0}, {4, 0, 0});
   int saved = 0;
