@@ -212,6 +212,20 @@ TEST_F(CitizenTest, SwitchingToTheRunningStateEndsItAndStartsItAfresh) {
   EXPECT_TRUE(c.agent->IsBusy()) << "the new pause ran out";
 }
 
+TEST_F(CitizenTest, ACitizenDestroyedWhilePatrollingHearsNoMoreOfTheGhost) {
+  MakeOne();
+  Seconds(0.7);
+  ASSERT_EQ(invis->OnAppeared.size(), 1u);
+  world->DestroyNow(c.root);
+  Frames(1);
+  EXPECT_EQ(invis->OnAppeared.size(), 0u);
+  Steer({0, 0});
+  Seconds(0.7);
+  LetGo();
+  Seconds(2.2);
+  EXPECT_TRUE(invis->IsVisibleFull());
+}
+
 TEST_F(CitizenTest, TheEndOfTheGameSwitchesEveryLiveCitizenAndOnlyThose) {
   MakeOne();
   CitizenRig gone = MakeCitizen({3, 0, 0});
