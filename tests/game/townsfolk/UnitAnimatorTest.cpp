@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/game/townsfolk/TownRig.h"
 
 namespace haunt {
@@ -30,18 +32,18 @@ TEST_F(UnitAnimatorTest, CommandsSetAndResetTheNamedParameters) {
   const char* names[] = {"Idle", "Walk", "Run", "Attack", "Die", "Terrify"};
   struct Case {
     const char* command;
-    void (UnitAnimatorController::*call)();
+    std::function<void(UnitAnimatorController&)> call;
     const char* fromOff;  // one letter per name: 1 on, 0 off
     const char* fromOn;
   };
   const Case cases[] = {
-      {"Stop", &UnitAnimatorController::Stop, "000000", "000001"},
-      {"Idle", &UnitAnimatorController::Idle, "100000", "100001"},
-      {"Walk", &UnitAnimatorController::Walk, "110000", "110001"},
-      {"Run", &UnitAnimatorController::Run, "101000", "101001"},
-      {"Terrify", &UnitAnimatorController::Terrify, "000001", "000001"},
-      {"Attack", &UnitAnimatorController::Attack, "000100", "011101"},
-      {"Die", &UnitAnimatorController::Die, "000010", "011011"},
+      {"Stop", [](UnitAnimatorController& u) { u.Stop(); }, "000000", "000001"},
+      {"Idle", [](UnitAnimatorController& u) { u.Idle(); }, "100000", "100001"},
+      {"Walk", [](UnitAnimatorController& u) { u.Walk(); }, "110000", "110001"},
+      {"Run", [](UnitAnimatorController& u) { u.Run(); }, "101000", "101001"},
+      {"Terrify", [](UnitAnimatorController& u) { u.Terrify(); }, "000001", "000001"},
+      {"Attack", [](UnitAnimatorController& u) { u.Attack(); }, "000100", "011101"},
+      {"Die", [](UnitAnimatorController& u) { u.Die(); }, "000010", "011011"},
   };
   for (const Case& c : cases)
     for (bool on : {false, true}) {
@@ -50,7 +52,7 @@ TEST_F(UnitAnimatorTest, CommandsSetAndResetTheNamedParameters) {
         on ? anim->SetTrigger(n) : anim->ResetTrigger(n);
       anim->SetBool("Walk", on);
       anim->SetBool("Run", on);
-      (unit->*c.call)();
+      c.call(*unit);
       std::string got;
       for (const char* n : names) got += anim->GetBool(n) ? '1' : '0';
       EXPECT_EQ(got, on ? c.fromOn : c.fromOff);
