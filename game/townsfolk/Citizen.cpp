@@ -62,13 +62,21 @@ void PatrolCitizenState::StartState() {
 
 void PatrolCitizenState::EndState() {
   NpcState::EndState();
-  if (subscribed_) {
-    if (Invis* invis = Invis::Instance()) invis->OnAppeared.Remove(this, &PatrolCitizenState::SeeGhostAppear);
-    if (HumanZone* zone = _visualZone.Get())
-      zone->OnGhostEnter.Remove(this, &PatrolCitizenState::SeeGhostEnter);
-    subscribed_ = false;
-  }
+  Unsubscribe();
   StopAllRoutines();
+}
+
+// A citizen destroyed while it patrols must not stay on the ghost's notifications.
+void PatrolCitizenState::OnDestroy() {
+  Unsubscribe();
+}
+
+void PatrolCitizenState::Unsubscribe() {
+  if (!subscribed_) return;
+  if (Invis* invis = Invis::Instance()) invis->OnAppeared.Remove(this, &PatrolCitizenState::SeeGhostAppear);
+  if (HumanZone* zone = _visualZone.Get())
+    zone->OnGhostEnter.Remove(this, &PatrolCitizenState::SeeGhostEnter);
+  subscribed_ = false;
 }
 
 namespace {

@@ -39,9 +39,13 @@ class PatrolCitizenState : public CitizenState {
   void StartState() override;
   void EndState() override;
 
+ protected:
+  void OnDestroy() override;
+
  private:
   void SeeGhostAppear();
   void SeeGhostEnter();
+  void Unsubscribe();
   bool subscribed_ = false;
 };
 

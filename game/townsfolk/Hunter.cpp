@@ -64,6 +64,7 @@ void Hunter::Unfollow() {
 
 void Hunter::EndGameListen() {
   Unfollow();
+  StopAllRoutines();  // a sighting still in its 10 ms check must not start an attack after the end
   SwitchState<EndGameHunterState>();
 }
 

@@ -173,13 +173,15 @@ Routine NavAgent::TurnRoutine(glm::vec3 direction) {
   const glm::quat origin = transform().rotation();
   direction.y = 0.f;
   const glm::quat goal = LookRotation(direction);
+  // The same rotation held with the other sign would make the blend swing round the long way.
+  const glm::quat near = glm::dot(origin, goal) < 0.f ? -goal : goal;
   const float speed = AngularSpeed();
   const float duration = speed > 0.f ? AngleBetween(direction, transform().forward()) / speed : 0.f;
   float counter = 0.f;
   while (counter < duration) {
     counter += world().time().deltaTime;
     const float t = std::clamp(counter / duration, 0.f, 1.f);
-    transform().SetRotation(glm::normalize(glm::lerp(origin, goal, t * t * (3.f - 2.f * t))));
+    transform().SetRotation(glm::normalize(glm::lerp(origin, near, t * t * (3.f - 2.f * t))));
     co_await EndOfFrame();
   }
   transform().SetRotation(goal);

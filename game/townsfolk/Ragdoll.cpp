@@ -28,10 +28,24 @@ T* OnSelfOrAncestor(GameObject& go) {
 Collider* BoneCollider(Rigidbody& bone) {
   return bone.GetComponent<Collider>();
 }
+
+// An object under the ragdoll counts when it and every object up to the ragdoll's are switched on.
+// At creation the descendants' hooks have not run yet, so their active-in-hierarchy flags are
+// still off: asking for active descendants there would find no bones.
+bool SwitchedOnUnder(const GameObject& go, const GameObject& top) {
+  for (const Transform* t = &go.transform(); t; t = t->parent()) {
+    if (!t->gameObject().activeSelf()) return false;
+    if (&t->gameObject() == &top) return true;
+  }
+  return true;
+}
 }  // namespace
 
 std::vector<Rigidbody*> Ragdoll::Bones() const {
-  return gameObject().GetComponentsInChildren<Rigidbody>();
+  std::vector<Rigidbody*> bones;
+  for (Rigidbody* b : gameObject().GetComponentsInChildren<Rigidbody>(true))
+    if (SwitchedOnUnder(b->gameObject(), gameObject())) bones.push_back(b);
+  return bones;
 }
 
 void Ragdoll::OnCreate() {
@@ -101,7 +115,9 @@ Routine Ragdoll::StandUp() {
   if (!h) co_return;
   float counter = 0.f;
   const glm::vec3 startPos = h->transform().localPosition();
-  const glm::quat startRot = h->transform().localRotation();
+  const glm::quat held = h->transform().localRotation();
+  // Blend from the start held with the rest pose's sign, or the hips swing round the long way.
+  const glm::quat startRot = glm::dot(held, hipsOriginRotation) < 0.f ? -held : held;
   h->collisionDetection = CollisionDetection::Discrete;
   h->isKinematic = true;
   while (counter < standUpDuration) {
