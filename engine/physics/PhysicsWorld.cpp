@@ -9,6 +9,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PositionConstraint.h"
 #include "engine/physics/Rigidbody.h"
@@ -70,6 +71,17 @@ struct BodyProxy {
   glm::quat lastRot{1, 0, 0, 0};
   ObjTag tag;
   bool inWorld = false;
+};
+
+// A joint's constraint, present while both of its bodies are in the simulation.
+struct JointProxy {
+  CharacterJoint* joint = nullptr;
+  size_t slot = 0;  // index in the world's joint list
+  BodyProxy* a = nullptr;
+  BodyProxy* b = nullptr;
+  const Rigidbody* connected = nullptr;  // what connectedBody named when last resolved
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  bool warned = false;
 };
 
 namespace {
@@ -196,7 +208,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     dyn->setForceUpdateAllAabbs(false);
   }
   ~Impl() override {
-    // Bullet objects must leave the world before it goes.
+    // Bullet objects must leave the world before it goes, constraints before their bodies.
+    for (auto& j : joints)
+      if (j->constraint) dyn->removeConstraint(j->constraint.get());
     for (auto& b : bodies)
       if (b->inWorld) dyn->removeRigidBody(b->body.get());
     for (auto& c : colliders)
@@ -236,6 +250,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<std::unique_ptr<ColliderProxy>> deadColliders;
   std::vector<std::unique_ptr<BodyProxy>> deadBodies;
   std::vector<Ref<PositionConstraint>> constraints;
+  std::vector<std::unique_ptr<JointProxy>> joints;
+  bool jointsDirty = false;  // bodies or joints came or went since the joints were resolved
   uint64_t nextOrder = 1;
   uint64_t nextId = 1;
   bool bodiesUnsorted = false;
@@ -494,6 +510,72 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
+  // ---- joints ------------------------------------------------------------------------
+
+  void DetachJoint(JointProxy& j) {
+    if (j.constraint) dyn->removeConstraint(j.constraint.get());
+    j.constraint.reset();
+    j.a = j.b = nullptr;
+    j.joint->acting_ = false;
+  }
+
+  // The joint's frame in its own body: origin at the anchor, x along the twist axis, y along
+  // the swing axis (made perpendicular).
+  static btTransform JointFrame(const CharacterJoint& j) {
+    const Transform& t = j.transform();
+    glm::vec3 x = glm::length(j.axis) > 1e-6f ? glm::normalize(j.axis) : glm::vec3(0, 1, 0);
+    glm::vec3 y = j.swingAxis - x * glm::dot(j.swingAxis, x);
+    if (glm::length(y) < 1e-4f) y = std::abs(x.x) < 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    y = glm::normalize(y - x * glm::dot(y, x));
+    glm::vec3 z = glm::cross(x, y);
+    btMatrix3x3 basis(x.x, y.x, z.x, x.y, y.y, z.y, x.z, y.z, z.z);
+    glm::vec3 origin = glm::inverse(t.rotation()) * (t.TransformPoint(j.anchor) - t.position());
+    return btTransform(basis, ToBt(origin));
+  }
+
+  // Makes, keeps or drops the joint's constraint to match which of its bodies are simulated.
+  void ResolveJoint(JointProxy& j) {
+    CharacterJoint& cj = *j.joint;
+    Rigidbody* own = cj.GetComponent<Rigidbody>();
+    Rigidbody* other = cj.connectedBody.Get();
+    j.connected = other;
+    if (!j.warned && (!own || !other || own == other)) {
+      j.warned = true;
+      self.world().log().Warning(
+          "CharacterJoint on \"" + cj.gameObject().name() + "\" needs " +
+          (!own ? "a Rigidbody on its object" : "a connectedBody other than its own body") +
+          "; it joins nothing");
+    }
+    BodyProxy* a = own ? own->proxy_ : nullptr;
+    BodyProxy* b = other && other != own ? other->proxy_ : nullptr;
+    if (j.constraint && a == j.a && b == j.b) return;
+    DetachJoint(j);
+    if (!a || !b) return;
+    if (!cj.hasRest_) cj.TakeRestPose();
+    btTransform frameA = JointFrame(cj);
+    btTransform frameB = Pose(cj.restPosition_, cj.restRotation_) * frameA;
+    j.constraint = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
+    auto span = [](float degrees) { return glm::radians(std::clamp(std::abs(degrees), 0.f, 180.f)); };
+    // Bullet's first swing span turns about the frame's z, the second about its y.
+    j.constraint->setLimit(span(cj.swingLimit2), span(cj.swingLimit1), span(cj.twistLimit));
+    dyn->addConstraint(j.constraint.get(), true);  // jointed bodies do not collide
+    j.a = a;
+    j.b = b;
+    cj.acting_ = true;
+  }
+
+  void ResolveJoints() {
+    bool all = jointsDirty;
+    jointsDirty = false;
+    for (auto& j : joints)
+      if (all || j->joint->connectedBody.Get() != j->connected) ResolveJoint(*j);
+  }
+
+  void DropJointsOf(const BodyProxy* b) {
+    for (auto& j : joints)
+      if (j->a == b || j->b == b) DetachJoint(*j);
+  }
+
   // ---- sync --------------------------------------------------------------------------
 
   // Takes moved transforms and changed settings into the simulation. After the step only
@@ -581,6 +663,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         b.lastRot = r;
       }
     }
+    if (!afterStep) ResolveJoints();
   }
 
   void PreStep() {
@@ -1307,6 +1390,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   im.RebuildCompound(*b.proxy_);
   im.Reattach(b.gameObject());
   im.pendingChanges = true;
+  im.jointsDirty = true;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& b) {
@@ -1315,8 +1399,10 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   if (!p) return;
   b.proxy_ = nullptr;
   p->alive = false;
+  im.DropJointsOf(p);  // before the body leaves: Bullet's constraint holds on to it
   if (p->inWorld) im.dyn->removeRigidBody(p->body.get());
   p->inWorld = false;
+  im.jointsDirty = true;
   for (auto* c : p->children) {
     c->body = nullptr;
     c->childIndex = -1;
@@ -1330,6 +1416,30 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   im.bodiesUnsorted = true;
   im.Reattach(b.gameObject());
   im.pendingChanges = true;
+}
+
+void PhysicsWorld::Register(CharacterJoint& j) {
+  auto& im = *impl_;
+  if (j.proxy_) return;
+  auto p = std::make_unique<JointProxy>();
+  p->joint = &j;
+  p->slot = im.joints.size();
+  j.proxy_ = p.get();
+  im.joints.push_back(std::move(p));
+  im.jointsDirty = true;
+  im.pendingChanges = true;
+}
+
+void PhysicsWorld::Unregister(CharacterJoint& j) {
+  auto& im = *impl_;
+  auto* p = j.proxy_;
+  if (!p) return;
+  im.DetachJoint(*p);
+  j.proxy_ = nullptr;
+  const size_t at = p->slot;
+  im.joints[at] = std::move(im.joints.back());  // frees p
+  im.joints[at]->slot = at;
+  im.joints.pop_back();
 }
 
 void PhysicsWorld::AddConstraint(PositionConstraint& c) {
