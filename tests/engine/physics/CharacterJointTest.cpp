@@ -72,6 +72,7 @@ TEST_F(JointTest, JoinedBodiesFallTogetherWithinTheAnchorAndTheLimits) {
       EXPECT_GT(worstSwing, 45.f);
     }
     Steps(150);
+    EXPECT_TRUE(parent.IsSleeping() && child.IsSleeping());  // a joint does not keep its bodies awake
     worstGap = worstTwist = worstSwing = 0;
     measure();
     EXPECT_LT(parent.transform().position().y, 0.5f);  // it fell and lies on the floor
