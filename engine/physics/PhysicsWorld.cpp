@@ -61,6 +61,7 @@ struct BodyProxy {
   bool useGravity = true;
   CollisionDetection ccd = CollisionDetection::Discrete;
   float drag = 0, angularDrag = 0, dampingDt = -1;  // what the Bullet damping was made from
+  float sleepVelocity = -1, sleepAngularVelocity = -1;
   bool compoundDirty = true;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
@@ -480,6 +481,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     } else {
       b.body->setCcdMotionThreshold(0);
     }
+    if (b.sleepVelocity != rb.sleepVelocity || b.sleepAngularVelocity != rb.sleepAngularVelocity) {
+      b.sleepVelocity = rb.sleepVelocity;
+      b.sleepAngularVelocity = rb.sleepAngularVelocity;
+      b.body->setSleepingThresholds(std::max(rb.sleepVelocity, 0.f), std::max(rb.sleepAngularVelocity, 0.f));
+    }
     // Per-step damping v /= 1 + drag*dt, expressed in Bullet's (1 - d)^dt form.
     float dt = std::max(self.world().time().fixedDeltaTime, 1e-4f);
     if (b.dampingDt == dt && b.drag == rb.drag && b.angularDrag == rb.angularDrag) return;
@@ -644,7 +650,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
           continue;
         }
         if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd || rb.drag != b.drag ||
-            rb.angularDrag != b.angularDrag) {
+            rb.angularDrag != b.angularDrag || rb.sleepVelocity != b.sleepVelocity ||
+            rb.sleepAngularVelocity != b.sleepAngularVelocity) {
           b.useGravity = rb.useGravity;
           b.ccd = rb.collisionDetection;
           ApplyBodySettings(b);

@@ -224,6 +224,7 @@ def bone(name, pos, size, mass, shape, color):
     bid = name.replace(" ", "")
     return {"id": bid, "name": name, "layer": DEAD_UNIT, "position": pos, "components": [
         {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5,
+         "sleepAngularVelocity": 2.5,
          "enabled": False},
         {"type": "BoxCollider", "size": size, "enabled": False}] + ([joint(name)] if name in JOINTS else []) + [
         {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
