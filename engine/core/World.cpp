@@ -29,6 +29,7 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
 
 World::~World() {
   // A coroutine still running on a worker must leave it before frames are freed.
+  RunHopsHere();
   {
     std::unique_lock lock(mutex_);
     cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
@@ -484,6 +485,7 @@ void World::PostToWorker(const std::shared_ptr<Resumable>& who) {
   ++outstandingHops_;
   who->onWorker = true;
   workerJobs_.push_back(who);
+  if (!options_.workerThread) return;
   if (workers_.empty()) workers_.emplace_back([this] { WorkerLoop(); });
   cv_.notify_all();
 }
@@ -543,7 +545,22 @@ void World::WorkerLoop() {
   }
 }
 
+// Without a worker thread the queued hops run here, in order, each up to its next
+// suspension; what they queue for the main thread goes through the worker's path.
+void World::RunHopsHere() {
+  if (options_.workerThread || hoppingHere_) return;
+  hoppingHere_ = true;
+  while (!workerJobs_.empty()) {
+    auto job = std::move(workerJobs_.front());
+    workerJobs_.pop_front();
+    if (job->Alive()) job->handle.resume();
+    --outstandingHops_;
+  }
+  hoppingHere_ = false;
+}
+
 void World::WaitForWorkers() {
+  RunHopsHere();
   if (!options_.waitForWorkers) return;
   std::unique_lock lock(mutex_);
   cv_.wait(lock, [&] { return outstandingHops_ <= 0; });

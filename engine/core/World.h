@@ -45,6 +45,9 @@ struct WorldOptions {
   // Wait at the end of each frame for worker hops to reach their return point,
   // so continuations land on the same frame in every run.
   bool waitForWorkers = true;
+  // False where threads cannot be started (the browser): hops are queued and run on the
+  // main thread, as the worker would run them, where the loop waits for workers.
+  bool workerThread = true;
   bool headless = true;
   // Where resources, scenes and templates are read from: $HAUNT_DATA when set
   // (the test runner sets it), else "data".
@@ -158,7 +161,7 @@ class World {
   void PostToWorker(const std::shared_ptr<Resumable>& who);
   void PostToMainNextFrame(const std::shared_ptr<Resumable>& who);
   void Resume(const std::shared_ptr<Resumable>& who);
-  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
+  bool OnMainThread() const { return !hoppingHere_ && std::this_thread::get_id() == mainThread_; }
   size_t pendingWaits() const { return waits_.size(); }
 
  private:
@@ -189,6 +192,7 @@ class World {
   void WaitForWorkers();
   void TakeWorkerReturns();  // under mutex_
   void WorkerLoop();
+  void RunHopsHere();
   void Compact();
   void Track(const std::shared_ptr<Resumable>& who);
   friend void TrackTask(World*, const std::shared_ptr<Resumable>&);
@@ -231,6 +235,7 @@ class World {
   std::vector<MainPost> workerPosts_;  // returns made on a worker, not yet queued
   int outstandingHops_ = 0;
   bool stopping_ = false;
+  bool hoppingHere_ = false;  // running a hop on the main thread in place of the worker
   std::vector<std::thread> workers_;
 };
 
