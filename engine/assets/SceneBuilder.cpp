@@ -266,7 +266,7 @@ struct Builder {
       f.At("overrides", [&] {
         if (!it->is_object()) return f.Error("expected an object");
         for (auto& [key, value] : it->items())
-          f.At(key, [&] { Override(inner.prefix + key, key, value, f); });
+          f.At(key, [&, &key = key, &value = value] { Override(inner.prefix + key, key, value, f); });
       });
     BuildComponents(*root, o, f);
     BuildChildren(*root, o, f);
