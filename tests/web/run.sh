@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# The browser test of the web build (build-web/bin, from ./haunt web). Chromium comes from
+# Debian (./haunt setup); without it the test reports itself skipped.
+set -euo pipefail
+cd "$(dirname "$0")"
+[ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
+exec node --test --test-reporter=spec browser.test.mjs
