@@ -40,7 +40,10 @@ nlohmann::json Answer(const std::string& what, const std::string& arg) {
   }
   if (what == "stats") {
     auto& s = world.Statics<PageFrameStats>();
-    return {{"frames", s.frames}, {"workMs", s.workMs}, {"time", world.time().time}};
+    return {{"frames", s.frames},
+            {"workMs", s.workMs},
+            {"time", world.time().time},
+            {"unscaledTime", world.time().unscaledTime}};
   }
   return {{"error", "unknown query " + what}};
 }

@@ -16,5 +16,6 @@ struct PageFrameStats {
 
 // What the page (and the browser test) may ask of the running world, as JSON text that the
 // caller frees: haunt_page_query("pref", key), ("setpref", "key=value"), ("reports", ""),
-// ("object", name) -> {"pos": [x, y, z], "active": b} or null, ("stats", "").
+// ("object", name) -> {"pos": [x, y, z], "active": b} or null, ("stats", "") -> frames,
+// workMs, time and unscaledTime.
 extern "C" char* haunt_page_query(const char* what, const char* arg);

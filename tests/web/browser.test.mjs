@@ -3,25 +3,14 @@
 // stored is still there after a reload. Skipped when Chromium is missing.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { execFileSync } from "node:child_process";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, "../..");
-const site = process.env.HAUNT_WEB_DIR || path.join(root, "build-web/bin");
-const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-shots");
+import { chromiumPath, launch, measureFps, ready, root, serve, site, untilGameTime } from "./page.mjs";
 
-function which(name) {
-  try {
-    return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim() || null;
-  } catch {
-    return null;
-  }
-}
-const chromiumPath = process.env.HAUNT_CHROMIUM || which("chromium");
+const here = path.dirname(fileURLToPath(import.meta.url));
+const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-shots");
 
 // A phone in portrait: 360 x 640 CSS pixels at 1.5 device pixels each (software WebGL is
 // slow at a real phone's 3; any ratio above 1 shows the canvas is sized in device pixels).
@@ -29,57 +18,15 @@ const chromiumPath = process.env.HAUNT_CHROMIUM || which("chromium");
 const phone = { width: 360, height: 640, scale: 1.5 };
 const toCss = 360 / 1080;
 
-const types = { ".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".data": "application/octet-stream" };
-function serve(dir) {
-  const server = http.createServer((req, res) => {
-    const name = path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)).replace(/^\/+/, "");
-    const file = path.join(dir, name);
-    if (!file.startsWith(dir) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      res.writeHead(404).end();
-      return;
-    }
-    res.writeHead(200, { "Content-Type": types[path.extname(file)] || "application/octet-stream", "Cache-Control": "no-store" });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) =>
-    server.listen(0, "127.0.0.1", () => resolve({ url: `http://127.0.0.1:${server.address().port}`, close: () => server.close() })),
-  );
-}
-
-async function launch() {
-  const { chromium } = await import("playwright-core");
-  const asRoot = process.getuid && process.getuid() === 0;
-  return chromium.launch({
-    executablePath: chromiumPath,
-    headless: false, // the flag below picks the new headless mode
-    chromiumSandbox: !asRoot, // --no-sandbox only as root
-    args: [
-      "--headless=new", "--use-gl=angle", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
-      "--disable-gpu-sandbox", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync",
-    ],
-  });
-}
-
-// Waits until the world is stepping and the named object exists; returns the stats then.
-async function ready(page, name, timeout = 60000) {
-  await page.waitForFunction((n) => window.Module && Module.haunt && Module.calledRun && Module.haunt.object(n) !== null,
-    name, { timeout, polling: 100 });
-  return page.evaluate(() => Module.haunt.stats());
-}
-async function untilGameTime(page, seconds) {
-  await page.waitForFunction((s) => Module.haunt.stats().time >= s, seconds, { timeout: 60000, polling: 50 });
-}
-
-// Plays an input script (times in seconds from now; pixels of the 1080 x 1920 screen, y up)
-// as touch events the page receives from the browser.
+// Plays an input script as touch events the page receives from the browser: pixels of the
+// 1080 x 1920 screen (y up), times in the game's unscaled seconds from the call, as haunt-sim
+// plays them, so a slow software renderer stretches the script instead of skipping it.
 async function playTouches(page, script, onStep) {
   const cdp = await page.context().newCDPSession(page);
-  const start = Date.now();
+  const start = await page.evaluate(() => Module.haunt.stats().unscaledTime);
   const down = new Map();
   for (const step of script) {
-    const wait = start + step.t * 1000 - Date.now();
-    if (wait > 0) await new Promise((r) => setTimeout(r, wait));
+    await untilUnscaled(page, start + step.t);
     if (!step.touch) continue;
     const id = step.id ?? 0;
     const point = { x: step.x * toCss, y: (1920 - step.y) * toCss, id };
@@ -87,10 +34,12 @@ async function playTouches(page, script, onStep) {
     else down.set(id, point);
     const type = step.touch === "down" ? "touchStart" : step.touch === "move" ? "touchMove" : "touchEnd";
     await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...down.values()] });
-    if (onStep) await onStep(step);
+    if (onStep) await onStep(step, start);
   }
   await cdp.detach();
 }
+const untilUnscaled = (page, s) =>
+  page.waitForFunction((at) => Module.haunt.stats().unscaledTime >= at, s, { timeout: 60000, polling: 20 });
 
 // Pixels of a PNG screenshot, decoded by the browser itself.
 async function pixels(page, png) {
@@ -166,9 +115,9 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
   let midPng = null, mid = null;
   const script = JSON.parse(fs.readFileSync(path.join(here, "level-drag.json"), "utf8"));
-  await playTouches(page, script, async (step) => {
+  await playTouches(page, script, async (step, start) => {
     if (step.t === 0.5) {
-      await new Promise((r) => setTimeout(r, 400));
+      await untilUnscaled(page, start + 0.9);
       midPng = await page.screenshot({ path: path.join(shots, "level-drag.png") });
       mid = await page.evaluate(() => Module.haunt.object("Ghost").pos);
     }
@@ -182,17 +131,6 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.ok(f > 0.3, `only ${f.toFixed(2)} of the ghost's box changed`);
   });
 
-  await t.test("frames per second", async () => {
-    const a = await page.evaluate(() => Module.haunt.stats());
-    const t0 = Date.now();
-    await new Promise((r) => setTimeout(r, 3000));
-    const b = await page.evaluate(() => Module.haunt.stats());
-    const fps = ((b.frames - a.frames) * 1000) / (Date.now() - t0);
-    const ms = (b.workMs - a.workMs) / (b.frames - a.frames);
-    t.diagnostic(`level 1 in headless Chromium: ${fps.toFixed(1)} fps, ${ms.toFixed(2)} ms of work per frame`);
-    assert.ok(fps > 5, `${fps} fps`);
-  });
-
   await t.test("what the game stored survives a reload", async () => {
     const reportsBefore = await page.evaluate(() => Module.haunt.reports());
     assert.ok(reportsBefore.length >= 1, "the level start was reported");
@@ -201,8 +139,13 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     await ready(page, "Ghost");
     assert.equal(await page.evaluate(() => Module.haunt.pref("WebTestValue")), 1234);
     const reportsAfter = await page.evaluate(() => Module.haunt.reports());
+    // The earlier reports are still queued, and the level's new start joined them.
+    assert.ok(reportsAfter.length > reportsBefore.length, `${reportsAfter.length} reports after the reload`);
     assert.deepEqual(reportsAfter.slice(0, reportsBefore.length), reportsBefore);
   });
 
   assert.deepEqual(problems, [], "errors on the page");
+  // A figure for the log, not a check: speed is measured by bench/web/fps.mjs.
+  const { fps, workMs } = await measureFps(page, 2000);
+  t.diagnostic(`level 1 at ${phone.width * phone.scale}x${phone.height * phone.scale}: ${fps.toFixed(1)} fps, engine ${workMs.toFixed(2)} ms/frame`);
 });
