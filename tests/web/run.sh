@@ -3,5 +3,6 @@
 # Debian (./haunt setup); without it the test reports itself skipped.
 set -euo pipefail
 cd "$(dirname "$0")"
+command -v node >/dev/null && command -v npm >/dev/null || { echo "tests/web: needs node and npm"; exit 1; }
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
 exec node --test --test-reporter=spec browser.test.mjs
