@@ -122,6 +122,14 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
       mid = await page.evaluate(() => Module.haunt.object("Ghost").pos);
     }
   });
+  // Headless Chromium lets sound start without a gesture, so only the wiring shows here:
+  // one running context whose node pulls the mix.
+  await t.test("the mix plays through Web Audio", async () => {
+    const audio = await page.evaluate(() =>
+      Object.values(Module.hauntAudio).filter((a) => a.ctx).map((a) => [a.ctx.state, typeof a.node.onaudioprocess]));
+    assert.deepEqual(audio, [["running", "function"]]);
+  });
+
   await t.test("a drag moves the ghost the way the finger went", async () => {
     assert.ok(mid, "a picture mid-drag");
     assert.ok(mid[0] - before[0] > 0.3, `ghost x ${before[0]} -> ${mid[0]}`);
