@@ -219,16 +219,24 @@ struct Hopper : Component {
   }
 };
 
+// Each hop test runs with a worker thread and without one (the browser), with the same frames.
+WorldOptions Hops(bool thread) {
+  WorldOptions o;
+  o.workerThread = thread;
+  return o;
+}
+
 TEST(TaskTest, WorkerContinuationsLandOnTheSameFrameHoweverLongTheWorkerTakes) {
-  for (bool viaWait : {false, true})
-    for (int ms : {0, 15}) {
-      World world;
-      auto* h = world.CreateObject("h").AddComponent<Hopper>();
-      h->workMs = ms;
-      h->viaWait = viaWait;
-      for (int i = 0; i < 4; ++i) world.Step(0.02);
-      EXPECT_EQ(h->resumedAt, 2) << "work " << ms << " ms, via wait " << viaWait;
-    }
+  for (bool thread : {true, false})
+    for (bool viaWait : {false, true})
+      for (int ms : {0, 15}) {
+        World world(Hops(thread));
+        auto* h = world.CreateObject("h").AddComponent<Hopper>();
+        h->workMs = ms;
+        h->viaWait = viaWait;
+        for (int i = 0; i < 4; ++i) world.Step(0.02);
+        EXPECT_EQ(h->resumedAt, 2) << "work " << ms << " ms, via wait " << viaWait << ", thread " << thread;
+      }
 }
 
 Task<int> Inner() {
@@ -245,17 +253,19 @@ Task<void> NestedOnWorker(World& w, int* out, long* at) {
 }
 
 TEST(TaskTest, ATaskFinishedOrAHopMadeOnAWorkerStillCountsAsTheHop) {
-  World world;
-  int out = 0;
-  long first = 0, second = 0;
-  auto a = NestedOnWorker(world, &out, &first);
-  world.Step(0.02);
-  world.Step(0.02);
-  auto b = NestedOnWorker(world, &out, &second);
-  world.Step(0.02);
-  EXPECT_EQ(out, 5);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 3);
+  for (bool thread : {true, false}) {
+    World world(Hops(thread));
+    int out = 0;
+    long first = 0, second = 0;
+    auto a = NestedOnWorker(world, &out, &first);
+    world.Step(0.02);
+    world.Step(0.02);
+    auto b = NestedOnWorker(world, &out, &second);
+    world.Step(0.02);
+    EXPECT_EQ(out, 5) << "thread " << thread;
+    EXPECT_EQ(first, 1) << "thread " << thread;
+    EXPECT_EQ(second, 3) << "thread " << thread;
+  }
 }
 
 Task<void> Fails() {
@@ -302,52 +312,30 @@ TEST(TaskTest, ConditionWaitWithOwnerIsAbandonedWhenTheOwnerGoes) {
   EXPECT_TRUE(world.log().Recent().empty()) << "abandoning is not an error";
 }
 
-// The browser has no threads: the same hops, run on the main thread, keep the frames they
-// return on, what the main thread sees of them, and a world torn down mid-hop finishes them.
-TEST(TaskTest, WithoutAWorkerThreadHopsRunOnTheMainThreadAndKeepTheirFrames) {
-  WorldOptions inline_;
-  inline_.workerThread = false;
+// Without a worker thread a hop runs on the main thread, at the frame boundary, and a world
+// torn down with a hop still queued runs it before the coroutine's frame goes.
+TEST(TaskTest, WithoutAWorkerThreadHopsRunOnTheMainThreadAtTheFrameBoundary) {
   {
-    World world(inline_);
+    World world(Hops(false));
     world.Step(0.02);
     int out = 0;
     std::thread::id worker, resumed;
     auto t = Outer(&out, &worker, &resumed);
-    EXPECT_FALSE(t.done()) << "the hop waits for the frame boundary";
+    EXPECT_FALSE(t.done());
     world.Step(0.02);
     EXPECT_TRUE(t.done());
     EXPECT_EQ(out, 42);
     EXPECT_EQ(worker, std::this_thread::get_id());
   }
-  for (bool viaWait : {false, true}) {
-    World world(inline_);
-    auto* h = world.CreateObject("h").AddComponent<Hopper>();
-    h->viaWait = viaWait;
-    for (int i = 0; i < 4; ++i) world.Step(0.02);
-    EXPECT_EQ(h->resumedAt, 2) << "via wait " << viaWait;
-  }
-  {
-    World world(inline_);
-    int out = 0;
-    long first = 0, second = 0;
-    auto a = NestedOnWorker(world, &out, &first);
-    world.Step(0.02);
-    world.Step(0.02);
-    auto b = NestedOnWorker(world, &out, &second);
-    world.Step(0.02);
-    EXPECT_EQ(out, 5);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(second, 3);
-  }
   bool ran = false;
   {
-    World world(inline_);
+    World world(Hops(false));
     auto t = [](bool* r) -> Task<void> {
       co_await SwitchToWorker{};
       *r = true;
     }(&ran);
   }
-  EXPECT_TRUE(ran) << "a hop queued when the world goes still leaves the coroutine";
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace
