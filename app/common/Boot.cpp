@@ -1,5 +1,8 @@
 #include "app/common/Boot.h"
 
+#include "engine/storage/Prefs.h"
+#include "game/level/LevelsList.h"
+
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -40,6 +43,10 @@ bool PlayInputScript(World& world, const std::string& path, std::string& error) 
     error = e.what();
     return false;
   }
+}
+
+void StartAtLevel(World& world, int level) {
+  if (level > 0) world.GetSystem<Prefs>().store().SetInt(LevelsList::kIndexKey, level - 1);
 }
 
 }  // namespace haunt

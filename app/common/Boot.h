@@ -13,5 +13,7 @@ bool BootScene(World& world, const std::string& scene, std::string& error);
 // Feeds the input script at `path` to the world's touch model; false with `error`
 // (the file and the JSON location) when it cannot be read.
 bool PlayInputScript(World& world, const std::string& path, std::string& error);
+// Makes the one-based level `level` the one the gameplay scene builds (the stored level index).
+void StartAtLevel(World& world, int level);
 
 }  // namespace haunt

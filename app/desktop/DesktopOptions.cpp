@@ -50,6 +50,12 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       }
       // Simulated seconds at the fixed screenshot frame time; at least one frame is drawn.
       if (a == "--seconds") o.frames = std::max(1L, long(std::llround(seconds / kScreenshotFrameTime)));
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.level) || o.level < 1) {
+        error = "--level wants a level number from 1, got \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -70,7 +76,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 }
 
 const char* DesktopUsage() {
-  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N]\n"
+  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N] [--level N]\n"
          "             [--input SCRIPT.json] [--screenshot PATH.png [--frames N | --seconds S]]\n";
 }
 

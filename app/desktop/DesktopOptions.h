@@ -19,6 +19,7 @@ struct DesktopOptions {
   long frames = 0;
   std::string input;  // an input script fed to the touch model
   uint64_t seed = 1;
+  int level = 0;  // one-based level to start at; 0 keeps the stored index
 };
 
 // Screenshots step a fixed frame time, so the same frame count shows the same picture.

@@ -54,6 +54,7 @@ int main(int argc, char** argv) {
     std::cerr << "haunt: " << error << "\n";
     return 4;
   }
+  StartAtLevel(world, opt.level);
   if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
     std::cerr << "haunt: " << error << "\n";
     return 3;

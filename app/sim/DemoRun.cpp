@@ -28,7 +28,7 @@ Outcome PlayLevel(const SimOptions& opt, const std::string& scene, int index, co
   wo.dataRoot = opt.dataRoot;
   wo.prefsPath = ":memory:";
   World world(wo);
-  world.GetSystem<Prefs>().store().SetInt(LevelsList::kIndexKey, index);
+  StartAtLevel(world, index + 1);
   Outcome o;
   std::string error;
   if (!PlayInputScript(world, demo, error) || !BootScene(world, scene, error)) {

@@ -13,7 +13,6 @@
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
-#include "game/level/LevelsList.h"
 
 using namespace haunt;
 
@@ -50,7 +49,7 @@ int main(int argc, char** argv) {
   wo.prefsPath = opt.prefs;
   wo.headless = true;
   World world(wo);
-  if (opt.level > 0) world.GetSystem<Prefs>().store().SetInt(LevelsList::kIndexKey, opt.level - 1);
+  StartAtLevel(world, opt.level);
   Trace trace(world, *out);
   world.log().AddSink([&](LogLevel level, std::string_view msg) {
     trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});

@@ -57,7 +57,12 @@ RoutineHandle Component::StartRoutine(Routine r) {
   s->handle = h;
   s->owner = this;
   s->world = &world();
-  std::erase_if(routines_, [](const auto& x) { return !x->Alive(); });
+  // Ended routines are dropped when the list has doubled since the last sweep: starting many
+  // routines on one component stays linear.
+  if (routines_.size() >= routinesSweepAt_) {
+    std::erase_if(routines_, [](const auto& x) { return !x->Alive(); });
+    routinesSweepAt_ = std::max<size_t>(8, routines_.size() * 2);
+  }
   routines_.push_back(s);
   world().Resume(s);
   return RoutineHandle(s);

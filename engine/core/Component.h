@@ -20,6 +20,7 @@ class Component : public Object {
  public:
   Component() = default;
   ~Component() override;
+  using HookRoot = Component;  // where the hooks are first declared (see HooksOverriddenBy)
 
   GameObject& gameObject() const { return *owner_; }
   Transform& transform() const;
@@ -55,15 +56,19 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   void Refresh();  // brings OnEnable/OnDisable in line with enabled + active
-  GameObject* owner_ = nullptr;
+  // The flags come first: they fill the padding after Object's members, next to the vtable
+  // pointer, so the frame's hook passes read one cache line per component.
   bool enabled_ = true;
   bool created_ = false;  // OnCreate has run
   bool live_ = false;     // between OnEnable and OnDisable
   bool started_ = false;  // OnStart has run
   bool startQueued_ = false;
   bool destroying_ = false;
+  GameObject* owner_ = nullptr;
   size_t worldIndex_ = 0;
+  uint32_t hookSlots_[3] = {~0u, ~0u, ~0u};  // in the world's fixed, update and late lists
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  size_t routinesSweepAt_ = 8;
 };
 
 }  // namespace haunt

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 
@@ -6,6 +7,23 @@ namespace haunt {
 
 class Object;
 class TypeInfo;
+
+// The per-frame hooks a component class overrides, so the loop calls only those.
+enum HookBits : uint32_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+
+// Found at compile time: a hook still declared by the root component class is not overridden;
+// one that cannot be named from outside (made private) counts as overridden.
+template <class T>
+constexpr uint32_t HooksOverriddenBy() {
+  uint32_t m = 0;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFixedUpdate), void (T::HookRoot::*)()>; })
+    m |= kHookFixedUpdate;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnUpdate), void (T::HookRoot::*)()>; })
+    m |= kHookUpdate;
+  if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), void (T::HookRoot::*)()>; })
+    m |= kHookLateUpdate;
+  return m;
+}
 
 // Shared control block between an object and the weak handles that point at it.
 struct ObjectHandle {
@@ -22,6 +40,9 @@ class Object {
 
   static const TypeInfo& StaticType();
   virtual const TypeInfo& Type() const { return StaticType(); }
+  // Which per-frame hooks this object's class overrides (every one unless its class declares
+  // its type with HAUNT_TYPE).
+  virtual uint32_t HookMask() const { return kAllHooks; }
 
   bool destroyed() const { return handle_->ptr == nullptr; }
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }

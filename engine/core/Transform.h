@@ -23,9 +23,10 @@ class Transform {
   void SetLocalRotation(const glm::quat& r) { localRotation_ = r; }
   void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
 
-  glm::vec3 position() const;
-  glm::quat rotation() const;
-  glm::vec3 lossyScale() const;
+  // Inline: physics and rendering read these for every object every step.
+  glm::vec3 position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+  glm::quat rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+  glm::vec3 lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
   void SetPosition(const glm::vec3& p);
   void SetRotation(const glm::quat& r);
   void SetPositionAndRotation(const glm::vec3& p, const glm::quat& r);

@@ -5,6 +5,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -181,18 +182,21 @@ class TypeBuilder {
 }  // namespace haunt
 
 // Inside a class body: gives the class its registered type and its base alias.
-#define HAUNT_TYPE(T, BaseT)                                                             \
- public:                                                                                 \
-  using Base = BaseT;                                                                    \
-  static ::haunt::TypeInfo& StaticType() {                                               \
-    static ::haunt::TypeInfo info(                                                       \
-        #T, [] { return &static_cast<const ::haunt::TypeInfo&>(BaseT::StaticType()); }); \
-    return info;                                                                         \
-  }                                                                                      \
-  const ::haunt::TypeInfo& Type() const override {                                       \
-    return StaticType();                                                                 \
-  }                                                                                      \
-                                                                                         \
+#define HAUNT_TYPE(T, BaseT)                                                                  \
+ public:                                                                                      \
+  using Base = BaseT;                                                                         \
+  static ::haunt::TypeInfo& StaticType() {                                                    \
+    static ::haunt::TypeInfo info(                                                            \
+        #T, [] { return &static_cast<const ::haunt::TypeInfo&>(BaseT::StaticType()); });      \
+    return info;                                                                              \
+  }                                                                                           \
+  const ::haunt::TypeInfo& Type() const override {                                            \
+    return StaticType();                                                                      \
+  }                                                                                           \
+  uint32_t HookMask() const override {                                                        \
+    return typeid(*this) == typeid(T) ? ::haunt::HooksOverriddenBy<T>() : ::haunt::kAllHooks; \
+  }                                                                                           \
+                                                                                              \
  private:
 
 // For plain data structs (no Object base) that appear in lists and fields.

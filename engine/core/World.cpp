@@ -17,8 +17,12 @@ std::string DefaultDataRoot() {
   return env && *env ? env : "data";
 }
 
-World::World(WorldOptions options) : options_(options), random_(options.seed) {
-  mainThread_ = std::this_thread::get_id();
+World::World(WorldOptions options)
+    : options_(options),
+      random_(options.seed),
+      scheduler_(std::make_unique<Scheduler>(
+          time_, options.waitForWorkers,
+          [this](const char* where, std::exception_ptr e) { ReportUnhandled(where, e); })) {
   previous_ = g_current;
   g_current = this;
   persistent_ = &CreateScene("Persistent");
@@ -29,28 +33,12 @@ World::World(WorldOptions options) : options_(options), random_(options.seed) {
 
 World::~World() {
   // A coroutine still running on a worker must leave it before frames are freed.
-  {
-    std::unique_lock lock(mutex_);
-    cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
-  }
+  scheduler_->WaitForHops();
   // Objects go first (their hooks may still talk to systems), then suspended
   // coroutines, then the systems.
   for (auto& s : sceneList_)
     for (auto* root : s->RootObjects()) DestroyNow(root);
-  for (auto& w : resumables_)
-    if (auto r = w.lock()) {
-      r->canceled = true;
-      r->DestroyFrame();
-    }
-  waits_.clear();
-  endWaits_.clear();
-  fixedWaits_.clear();
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  cv_.notify_all();
-  for (auto& t : workers_) t.join();
+  scheduler_->Shutdown();
   systems_.clear();
   graveyard_.clear();
   sceneList_.clear();
@@ -214,8 +202,7 @@ void World::DestroyObjectTree(GameObject& root) {
     g->components_.clear();
     for (auto& c : comps) {
       c->StopAllRoutines();
-      if (c->worldIndex_ < components_.size() && components_[c->worldIndex_] == c.get())
-        components_[c->worldIndex_] = nullptr;
+      Unlist(*c);
       c->MarkDestroyedByWorld();
       Bury(std::move(c));
     }
@@ -236,8 +223,7 @@ void World::DestroyComponent(Component& c) {
   if (c.created_ && !c.destroyed()) CallHook(&c, "OnDestroy", [&c] { c.OnDestroy(); });
   if (c.destroyed()) return;
   c.StopAllRoutines();
-  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
-    components_[c.worldIndex_] = nullptr;
+  Unlist(c);
   c.MarkDestroyedByWorld();
   auto& list = c.owner_->components_;
   auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
@@ -266,6 +252,22 @@ GameObject* World::FindObject(const std::string& name) const {
 void World::RegisterComponent(Component* c) {
   c->worldIndex_ = components_.size();
   components_.push_back(c);
+  uint32_t mask = c->HookMask();
+  for (int k = 0; k < 3; ++k)
+    if (mask & (1u << k)) {
+      c->hookSlots_[k] = uint32_t(hookLists_[k].size());
+      hookLists_[k].push_back(c);
+    }
+}
+
+void World::Unlist(Component& c) {
+  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
+    components_[c.worldIndex_] = nullptr;
+  for (int k = 0; k < 3; ++k) {
+    uint32_t slot = c.hookSlots_[k];
+    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookLists_[k][slot] = nullptr;
+    c.hookSlots_[k] = ~0u;
+  }
 }
 
 void World::Compact() {
@@ -278,6 +280,16 @@ void World::Compact() {
       components_[j++] = components_[i];
     }
   components_.resize(j);
+  for (int k = 0; k < 3; ++k) {
+    auto& list = hookLists_[k];
+    size_t n = 0;
+    for (Component* c : list)
+      if (c) {
+        c->hookSlots_[k] = uint32_t(n);
+        list[n++] = c;
+      }
+    list.resize(n);
+  }
   for (auto& s : sceneList_) {
     auto& objs = s->objects_;
     size_t k = 0;
@@ -321,10 +333,18 @@ void World::RunStarts() {
   }
 }
 
+// Components added by a hook wait for the next pass; the list may grow meanwhile.
+template <class F>
+void World::RunHook(int list, const char* name, F&& call) {
+  auto& hooks = hookLists_[list];
+  for (size_t i = 0, n = hooks.size(); i < n; ++i)
+    if (Component* c = hooks[i]; c && c->live_ && c->started_) CallHook(c, name, [&] { call(c); });
+}
+
 void World::Step(double dt) {
   if (dt < 0) dt = 0;
   // Hops begun between frames come back before this frame's clock moves.
-  WaitForWorkers();
+  scheduler_->WaitForWorkers();
   Time& t = time_;
   t.frameCount++;
   t.unscaledDeltaTime = float(dt);
@@ -345,11 +365,9 @@ void World::Step(double dt) {
     t.inFixedStep = true;
     float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    for (size_t i = 0, n = components_.size(); i < n; ++i)
-      if (Component* c = components_[i]; c && c->live_ && c->started_)
-        CallHook(c, "OnFixedUpdate", [c] { c->OnFixedUpdate(); });
+    RunHook(0, "OnFixedUpdate", [](Component* c) { c->OnFixedUpdate(); });
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
-    RunWaits(false, true);
+    scheduler_->RunWaits(Scheduler::Phase::FixedTick);
     t.deltaTime = frameDelta;
     t.inFixedStep = false;
   }
@@ -357,22 +375,18 @@ void World::Step(double dt) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SampleInput();
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (Component* c = components_[i]; c && c->live_ && c->started_)
-      CallHook(c, "OnUpdate", [c] { c->OnUpdate(); });
+  RunHook(1, "OnUpdate", [](Component* c) { c->OnUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EarlyUpdate();
-  RunWaits(false, false);
-  RunMainPosts();
+  scheduler_->RunWaits(Scheduler::Phase::Frame);
+  scheduler_->RunMainPosts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i)
-    if (Component* c = components_[i]; c && c->live_ && c->started_)
-      CallHook(c, "OnLateUpdate", [c] { c->OnLateUpdate(); });
+  RunHook(2, "OnLateUpdate", [](Component* c) { c->OnLateUpdate(); });
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
-  RunWaits(true, false);
+  scheduler_->RunWaits(Scheduler::Phase::EndOfFrame);
   auto calls = std::move(endOfFrameCalls_);
   endOfFrameCalls_.clear();
   for (auto& fn : calls) {
@@ -386,175 +400,23 @@ void World::Step(double dt) {
   destroyQueue_.clear();
   for (auto& r : doomed) DestroyNow(r.Get());
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
-  WaitForWorkers();
+  scheduler_->WaitForWorkers();
   Compact();
   graveyard_.clear();
   deadScenes_.clear();
-  if (t.frameCount % 64 == 0) std::erase_if(resumables_, [](auto& w) { return w.expired(); });
-}
-
-// --- the scheduler ------------------------------------------------------------
-
-void World::Track(const std::shared_ptr<Resumable>& who) {
-  resumables_.push_back(who);
-}
-
-void World::Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
-  Wait w{who, std::move(req), time_.frameCount, 0};
-  if (w.req.kind == WaitKind::Seconds) w.at = time_.time + w.req.seconds;
-  if (w.req.kind == WaitKind::RealSeconds) w.at = time_.realtimeSinceStartup + w.req.seconds;
-  if (!OnMainThread()) {
-    std::lock_guard lock(mutex_);
-    crossThreadWaits_.push_back(std::move(w));
-    who->onWorker = false;
-    return;
-  }
-  ListFor(w.req.kind).push_back(std::move(w));
-}
-
-std::vector<World::Wait>& World::ListFor(WaitKind kind) {
-  return kind == WaitKind::EndOfFrame ? endWaits_ : kind == WaitKind::FixedTick ? fixedWaits_ : waits_;
-}
-
-void World::RunWaits(bool endOfFrame, bool fixedTick) {
-  auto& list = ListFor(endOfFrame  ? WaitKind::EndOfFrame
-                       : fixedTick ? WaitKind::FixedTick
-                                   : WaitKind::NextFrame);
-  if (list.empty()) return;
-  auto current = std::move(list);
-  list.clear();
-  std::vector<Wait> keep;
-  const long frame = time_.frameCount;
-  for (auto& w : current) {
-    if (!w.who->Alive()) continue;
-    if (w.req.hasOwner && !w.req.owner) {
-      w.who->Abandon();
-      continue;
-    }
-    bool ready = true;
-    if (!endOfFrame && !fixedTick) {
-      ready = w.frame < frame;
-      if (ready) {
-        try {
-          switch (w.req.kind) {
-            case WaitKind::Seconds:
-              ready = time_.time >= w.at - 1e-6;
-              break;
-            case WaitKind::RealSeconds:
-              ready = time_.realtimeSinceStartup >= w.at - 1e-6;
-              break;
-            case WaitKind::Until:
-              ready = w.req.predicate();
-              break;
-            case WaitKind::While:
-              ready = !w.req.predicate();
-              break;
-            default:
-              break;
-          }
-        } catch (...) {
-          ReportUnhandled("wait condition", std::current_exception());
-          w.who->Abandon();
-          continue;
-        }
-      }
-    }
-    if (ready)
-      Resume(w.who);
-    else
-      keep.push_back(std::move(w));
-  }
-  // Waits added while resuming go after the ones still pending.
-  for (auto& w : list) keep.push_back(std::move(w));
-  list = std::move(keep);
-}
-
-void World::Resume(const std::shared_ptr<Resumable>& who) {
-  if (!who || !who->Alive()) return;
-  auto keep = who;
-  keep->running = true;
-  keep->handle.resume();
-  keep->running = false;
-  if (keep->canceled) keep->DestroyFrame();
-}
-
-void World::PostToWorker(const std::shared_ptr<Resumable>& who) {
-  std::lock_guard lock(mutex_);
-  // Counted until the worker has left the coroutine (see WorkerLoop).
-  ++outstandingHops_;
-  who->onWorker = true;
-  workerJobs_.push_back(who);
-  if (workers_.empty()) workers_.emplace_back([this] { WorkerLoop(); });
-  cv_.notify_all();
-}
-
-void World::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
-  std::lock_guard lock(mutex_);
-  if (OnMainThread()) {
-    mainPosts_.push_back({who, time_.frameCount});
-    return;
-  }
-  who->onWorker = false;
-  workerPosts_.push_back({who, time_.frameCount});
-}
-
-void World::TakeWorkerReturns() {
-  for (auto& w : crossThreadWaits_) ListFor(w.req.kind).push_back(std::move(w));
-  crossThreadWaits_.clear();
-  for (auto& p : workerPosts_) mainPosts_.push_back(std::move(p));
-  workerPosts_.clear();
-}
-
-void World::RunMainPosts() {
-  std::vector<MainPost> ready;
-  {
-    std::lock_guard lock(mutex_);
-    // When the loop waits for workers, their returns join the queues only at the
-    // frame boundary, in the worker's order, so no run sees them earlier.
-    if (!options_.waitForWorkers) TakeWorkerReturns();
-    std::vector<MainPost> later;
-    for (auto& p : mainPosts_) (p.frame < time_.frameCount ? ready : later).push_back(std::move(p));
-    mainPosts_ = std::move(later);
-  }
-  for (auto& p : ready) {
-    if (p.who->finished)
-      p.who->AfterWorker();
-    else
-      Resume(p.who);
-  }
-}
-
-void World::WorkerLoop() {
-  for (;;) {
-    std::shared_ptr<Resumable> job;
-    {
-      std::unique_lock lock(mutex_);
-      cv_.wait(lock, [&] { return stopping_ || !workerJobs_.empty(); });
-      if (stopping_ && workerJobs_.empty()) return;
-      job = std::move(workerJobs_.front());
-      workerJobs_.pop_front();
-    }
-    // A hop ends when the worker is out of the coroutine, whatever it awaited
-    // there (a nested task may have completed or hopped again on the way).
-    if (job->Alive()) job->handle.resume();
-    std::lock_guard lock(mutex_);
-    --outstandingHops_;
-    cv_.notify_all();
-  }
-}
-
-void World::WaitForWorkers() {
-  if (!options_.waitForWorkers) return;
-  std::unique_lock lock(mutex_);
-  cv_.wait(lock, [&] { return outstandingHops_ <= 0; });
-  TakeWorkerReturns();
+  if (t.frameCount % 64 == 0) scheduler_->Prune();
 }
 
 // --- free functions used by the awaiters -------------------------------------
 
-void ScheduleWait(const std::shared_ptr<Resumable>& who, WaitRequest req) {
-  if (!who->world) throw std::logic_error("a coroutine waited outside a world");
-  who->world->Schedule(who, std::move(req));
+void ScheduleWait(Resumable& who, WaitRequest&& req) {
+  if (!who.world) throw std::logic_error("a coroutine waited outside a world");
+  who.world->scheduler().Schedule(who, std::move(req));
+}
+
+void ScheduleWait(Resumable& who, WaitKind kind, double seconds) {
+  if (!who.world) throw std::logic_error("a coroutine waited outside a world");
+  who.world->scheduler().Schedule(who, kind, seconds);
 }
 
 void ScheduleOnWorker(const std::shared_ptr<Resumable>& who) {
@@ -572,7 +434,7 @@ World* CurrentWorldForTasks() {
 }
 
 void TrackTask(World* w, const std::shared_ptr<Resumable>& who) {
-  if (w) w->Track(who);
+  if (w) w->scheduler().Track(who);
 }
 
 void RoutineFinished(const std::shared_ptr<RoutineState>& s, std::exception_ptr error) {

@@ -1,13 +1,7 @@
 #pragma once
-#include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +9,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/log/Logger.h"
+#include "engine/loop/Scheduler.h"
 #include "engine/loop/Time.h"
 
 namespace haunt {
@@ -39,6 +34,16 @@ class WorldSystem {
 };
 
 std::string DefaultDataRoot();
+
+// A constant address per type: the key of the world's system and statics tables.
+template <class T>
+struct TypeKeyOf {
+  static constexpr char key = 0;
+};
+template <class T>
+const void* TypeKey() {
+  return &TypeKeyOf<T>::key;
+}
 
 struct WorldOptions {
   uint64_t seed = 1;
@@ -120,18 +125,18 @@ class World {
     auto sys = std::make_unique<T>(*this);
     T* raw = sys.get();
     systems_.push_back(std::move(sys));
-    systemIndex_[typeid(T)] = raw;
+    systemIndex_[TypeKey<T>()] = raw;
     return *raw;
   }
   template <class T>
   T* FindSystem() const {
-    auto it = systemIndex_.find(typeid(T));
+    auto it = systemIndex_.find(TypeKey<T>());
     return it == systemIndex_.end() ? nullptr : static_cast<T*>(it->second);
   }
   // State behind a type's static accessors; fresh in every world.
   template <class T>
   T& Statics() {
-    auto& slot = statics_[typeid(T)];
+    auto& slot = statics_[TypeKey<T>()];
     if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
     return *static_cast<T*>(slot.get());
   }
@@ -153,27 +158,20 @@ class World {
     }
   }
 
-  // Scheduler entry points (used by the waits in engine/loop).
-  void Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req);
-  void PostToWorker(const std::shared_ptr<Resumable>& who);
-  void PostToMainNextFrame(const std::shared_ptr<Resumable>& who);
-  void Resume(const std::shared_ptr<Resumable>& who);
-  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
-  size_t pendingWaits() const { return waits_.size(); }
+  // Where routines and tasks wait (engine/loop); the entry points below forward to it.
+  Scheduler& scheduler() { return *scheduler_; }
+  void Schedule(const std::shared_ptr<Resumable>& who, WaitRequest req) {
+    scheduler_->Schedule(*who, std::move(req));
+  }
+  void PostToWorker(const std::shared_ptr<Resumable>& who) { scheduler_->PostToWorker(who); }
+  void PostToMainNextFrame(const std::shared_ptr<Resumable>& who) { scheduler_->PostToMainNextFrame(who); }
+  void Resume(const std::shared_ptr<Resumable>& who) { scheduler_->Resume(who); }
+  bool OnMainThread() const { return scheduler_->OnMainThread(); }
+  size_t pendingWaits() const { return scheduler_->pendingWaits(); }
 
  private:
   friend class GameObject;
   friend class Component;
-  struct Wait {
-    std::shared_ptr<Resumable> who;
-    WaitRequest req;
-    long frame;
-    double at;
-  };
-  struct MainPost {
-    std::shared_ptr<Resumable> who;
-    long frame;
-  };
 
   void RegisterComponent(Component* c);
   void QueueStart(Component* c) { startQueue_.push_back(c); }
@@ -183,15 +181,11 @@ class World {
   void MoveTree(GameObject& top, Scene& to);
   void DestroyComponent(Component& c);
   void RunStarts();
-  void RunWaits(bool endOfFrame, bool fixedTick);
-  std::vector<Wait>& ListFor(WaitKind kind);
-  void RunMainPosts();
-  void WaitForWorkers();
-  void TakeWorkerReturns();  // under mutex_
-  void WorkerLoop();
   void Compact();
-  void Track(const std::shared_ptr<Resumable>& who);
-  friend void TrackTask(World*, const std::shared_ptr<Resumable>&);
+  // Takes a going component out of the component and hook lists.
+  void Unlist(Component& c);
+  template <class F>
+  void RunHook(int list, const char* name, F&& call);
 
   WorldOptions options_;
   Time time_;
@@ -201,37 +195,26 @@ class World {
   std::vector<std::unique_ptr<Scene>> sceneList_;
   std::vector<std::unique_ptr<Scene>> deadScenes_;
   double fixedAccumulator_ = 0;
-  std::vector<std::weak_ptr<Resumable>> resumables_;  // for teardown
-  std::vector<Wait> crossThreadWaits_;
   Scene* active_ = nullptr;
   Scene* persistent_ = nullptr;
   int nextSceneHandle_ = 1;
 
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
+  // Per hook (fixed, update, late update): the components whose class overrides it, in
+  // creation order, so a frame calls only hooks that do something.
+  std::vector<Component*> hookLists_[3];
   std::vector<Component*> startQueue_;
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   bool needsCompact_ = false;
 
-  std::vector<Wait> waits_;       // next frame, seconds, conditions
-  std::vector<Wait> endWaits_;    // end of frame
-  std::vector<Wait> fixedWaits_;  // after a physics step
-
   std::vector<std::unique_ptr<WorldSystem>> systems_;
-  std::unordered_map<std::type_index, WorldSystem*> systemIndex_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  // Keyed by TypeKey: hashing a pointer, not a type's name, so per-frame look-ups stay cheap.
+  std::unordered_map<const void*, WorldSystem*> systemIndex_;
+  std::unordered_map<const void*, std::shared_ptr<void>> statics_;
 
-  // Worker hops.
-  std::thread::id mainThread_;
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::shared_ptr<Resumable>> workerJobs_;
-  std::vector<MainPost> mainPosts_;
-  std::vector<MainPost> workerPosts_;  // returns made on a worker, not yet queued
-  int outstandingHops_ = 0;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+  std::unique_ptr<Scheduler> scheduler_;
 };
 
 }  // namespace haunt

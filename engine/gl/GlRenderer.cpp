@@ -180,15 +180,14 @@ struct GlRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0, lineVao = 0, lineVbo = 0;
   FontAtlas font;
   std::map<MeshKey, GpuMesh> meshes;
+  std::map<const Mesh*, std::pair<GpuMesh, long>> ownMeshes;  // with the frame they were last drawn
+  long frameNumber = 0;
   std::vector<float> quads;  // UI: x, y, u, v, r, g, b, a per vertex
 
   explicit Impl(Logger& l) : log(l) {}
   ~Impl() {
-    for (auto& [k, m] : meshes) {
-      glDeleteVertexArrays(1, &m.vao);
-      glDeleteBuffers(1, &m.vbo);
-      glDeleteBuffers(1, &m.ibo);
-    }
+    for (auto& [k, m] : meshes) Free(m);
+    for (auto& [k, m] : ownMeshes) Free(m.first);
     GLuint bufs[] = {uiVbo, lineVbo};
     glDeleteBuffers(2, bufs);
     GLuint vaos[] = {uiVao, lineVao};
@@ -200,30 +199,58 @@ struct GlRenderer::Impl {
 
   GLint U(GLuint p, const char* name) const { return glGetUniformLocation(p, name); }
 
-  const GpuMesh& MeshFor(const Mesh& mesh) {
-    auto key = KeyOf(mesh);
-    auto it = meshes.find(key);
-    if (it != meshes.end()) return it->second;
+  // Uploads the mesh's triangles into `g`, creating its buffers the first time.
+  void Upload(GpuMesh& g, const Mesh& mesh, GLenum usage) {
     MeshData d = MeshBuilder::Build(mesh);
-    GpuMesh g;
     g.count = GLsizei(d.indices.size());
-    glGenVertexArrays(1, &g.vao);
-    glGenBuffers(1, &g.vbo);
-    glGenBuffers(1, &g.ibo);
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(), usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
-                 GL_STATIC_DRAW);
+                 usage);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
     glBindVertexArray(0);
+  }
+
+  // Primitives are built once per shape and size. A mesh of its own triangles may change every frame, so it
+  // has buffers of its own, refilled at each draw and freed once it is no longer drawn.
+  const GpuMesh& MeshFor(const Mesh& mesh) {
+    if (mesh.shape == MeshShape::Triangles) {
+      auto& [g, frame] = ownMeshes[&mesh];
+      Upload(g, mesh, GL_DYNAMIC_DRAW);
+      frame = frameNumber;
+      return g;
+    }
+    auto key = KeyOf(mesh);
+    auto it = meshes.find(key);
+    if (it != meshes.end()) return it->second;
+    GpuMesh g;
+    Upload(g, mesh, GL_STATIC_DRAW);
     return meshes.emplace(key, g).first->second;
+  }
+  void DropUndrawnMeshes() {
+    for (auto it = ownMeshes.begin(); it != ownMeshes.end();)
+      if (it->second.second != frameNumber) {
+        Free(it->second.first);
+        it = ownMeshes.erase(it);
+      } else {
+        ++it;
+      }
+  }
+  static void Free(GpuMesh& m) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
   }
 
   void SetLights(const DrawLights& l) {
@@ -437,7 +464,8 @@ bool GlRenderer::Init(std::string& error) {
   glBindVertexArray(m.lineVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.lineVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+  // Strips are bare positions, packed: no normal rides along.
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 3 * sizeof(float), nullptr);
   glDisableVertexAttribArray(1);
   glVertexAttrib3f(1, 0.f, 1.f, 0.f);
   glBindVertexArray(0);
@@ -450,8 +478,10 @@ void GlRenderer::Submit(const DrawList& list) {
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ++impl_->frameNumber;
   if (list.hasCamera) impl_->DrawScene(list);
   impl_->DrawUi(list);
+  impl_->DropUndrawnMeshes();
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -134,6 +134,20 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
         for (int k = 0; k < 3; ++k) b.d.vertices[i + size_t(k)] += c[k];
       break;
     }
+    case MeshShape::Triangles: {
+      // Each triangle gets its own vertices and its face normal; indices out of range are skipped.
+      const auto& v = mesh.vertices;
+      for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+        const int32_t a = mesh.triangles[i], c = mesh.triangles[i + 1], e = mesh.triangles[i + 2];
+        if (std::min({a, c, e}) < 0 || size_t(std::max({a, c, e})) >= v.size()) continue;
+        glm::vec3 n = glm::cross(v[size_t(c)] - v[size_t(a)], v[size_t(e)] - v[size_t(a)]);
+        const float len = glm::length(n);
+        if (len < 1e-12f) continue;  // degenerate: nothing to draw
+        n /= len;
+        b.Tri(b.Vertex(v[size_t(a)], n), b.Vertex(v[size_t(c)], n), b.Vertex(v[size_t(e)], n));
+      }
+      break;
+    }
   }
   return b.d;
 }

@@ -21,7 +21,8 @@ struct WaitRequest {
 };
 
 // Hands the suspended coroutine to its world's scheduler.
-void ScheduleWait(const std::shared_ptr<Resumable>& who, WaitRequest req);
+void ScheduleWait(Resumable& who, WaitRequest&& req);
+void ScheduleWait(Resumable& who, WaitKind kind, double seconds);
 // Moves a coroutine to a worker thread / back to the main thread at the next frame.
 void ScheduleOnWorker(const std::shared_ptr<Resumable>& who);
 void ScheduleOnMainNextFrame(const std::shared_ptr<Resumable>& who);
@@ -36,7 +37,19 @@ struct WaitAwaiter {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
-    ScheduleWait(h.promise().state, std::move(req));
+    ScheduleWait(*h.promise().state, std::move(req));
+  }
+  void await_resume() const noexcept {}
+};
+
+// A wait on the clock alone (frames, ticks, seconds): nothing to carry but the kind and the time.
+struct ClockAwaiter {
+  WaitKind kind;
+  double seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    ScheduleWait(*h.promise().state, kind, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -50,27 +63,27 @@ inline WaitAwaiter MakeWait(WaitKind kind, double seconds = 0, std::function<boo
 }
 
 // Resume at the next frame's update phase.
-inline WaitAwaiter NextFrame() {
-  return MakeWait(WaitKind::NextFrame);
+inline ClockAwaiter NextFrame() {
+  return {WaitKind::NextFrame};
 }
 // Resume after the frame has been rendered.
-inline WaitAwaiter EndOfFrame() {
-  return MakeWait(WaitKind::EndOfFrame);
+inline ClockAwaiter EndOfFrame() {
+  return {WaitKind::EndOfFrame};
 }
 // Resume after the next physics step.
-inline WaitAwaiter FixedTick() {
-  return MakeWait(WaitKind::FixedTick);
+inline ClockAwaiter FixedTick() {
+  return {WaitKind::FixedTick};
 }
 // Scaled game time.
-inline WaitAwaiter WaitForSeconds(double s) {
-  return MakeWait(WaitKind::Seconds, s);
+inline ClockAwaiter WaitForSeconds(double s) {
+  return {WaitKind::Seconds, s};
 }
 // Unscaled real time.
-inline WaitAwaiter WaitForRealSeconds(double s) {
-  return MakeWait(WaitKind::RealSeconds, s);
+inline ClockAwaiter WaitForRealSeconds(double s) {
+  return {WaitKind::RealSeconds, s};
 }
-inline WaitAwaiter Delay(int milliseconds) {
-  return MakeWait(WaitKind::RealSeconds, milliseconds / 1000.0);
+inline ClockAwaiter Delay(int milliseconds) {
+  return {WaitKind::RealSeconds, milliseconds / 1000.0};
 }
 inline WaitAwaiter WaitUntil(std::function<bool()> p) {
   return MakeWait(WaitKind::Until, 0, std::move(p));

@@ -149,14 +149,39 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& d, const glm::
 }
 
 // Narrow phase only for pairs the dynamics must solve; trigger pairs are tested separately.
+// During those tests every pair is wanted: the box-box and sphere-box algorithms ask this
+// before making their contact manifold, and would otherwise report nothing for a trigger
+// (or for two sleeping objects).
 class Dispatcher : public btCollisionDispatcher {
  public:
   using btCollisionDispatcher::btCollisionDispatcher;
+  bool query = false;
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (query) return true;
     if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 };
+
+// Broadphase proxies whose bounds meet a query box.
+struct Candidates : btBroadphaseAabbCallback {
+  std::vector<btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(const_cast<btBroadphaseProxy*>(p));
+    return true;
+  }
+};
+
+// Rounding-level differences (a child's pose recomputed in the body's frame) are no move.
+bool NearPose(const btTransform& a, const btTransform& b) {
+  constexpr float kTol = 1e-5f;
+  if ((a.getOrigin() - b.getOrigin()).length2() > kTol * kTol) return false;
+  btQuaternion qa = a.getRotation(), qb = b.getRotation();
+  if (qa.dot(qb) < 0) qb = -qb;
+  for (int i = 0; i < 4; ++i)
+    if (std::abs(float(qa[i] - qb[i])) > kTol) return false;
+  return true;
+}
 
 }  // namespace
 
@@ -215,13 +240,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t nextId = 1;
   bool bodiesUnsorted = false;
   bool pendingChanges = false;  // something registered since the last sync
-  bool movedSinceStep = false;  // an AABB changed after the simulation's own broad phase
 
   struct Pair {
     ColliderProxy* a;
     ColliderProxy* b;
   };
   std::vector<Pair> pairs;  // reporting pairs of the last step, sorted
+  Candidates candidates;    // scratch of FindTriggerPairs
+  std::vector<Ref<Component>> deliverScratch;
 
   static bool Less(const ColliderProxy* a, const ColliderProxy* b) {
     return a->order != b->order ? a->order < b->order : a->id < b->id;
@@ -327,7 +353,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     int flags = c.controller ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
     if (c.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     c.object->setCollisionFlags(flags);
-    c.object->setActivationState(DISABLE_DEACTIVATION);
+    // Static colliders and triggers never need their bounds refreshed by the simulation: they
+    // rest, and Sync updates them when moved. Controllers move every step.
+    c.object->setActivationState(c.controller ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     glm::vec3 p;
     glm::quat r;
     ColliderPose(c, p, r);
@@ -348,6 +376,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // Collider pose in the body's frame.
   btTransform LocalInBody(const ColliderProxy& c, const BodyProxy& b) const {
+    // On the body's own object: exactly its centre, not a product that rounds.
+    if (&c.collider->transform() == &b.rb->transform())
+      return Pose(c.desc.center * c.scale, glm::quat(1, 0, 0, 0));
     glm::vec3 p;
     glm::quat r;
     ColliderPose(c, p, r);
@@ -465,28 +496,36 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // ---- sync --------------------------------------------------------------------------
 
-  void Sync() {
-    pendingChanges = false;
-    SortBodies();
+  // Takes moved transforms and changed settings into the simulation. After the step only
+  // poses can have changed (written back or moved by constraints): nothing else is checked.
+  void Sync(bool afterStep = false) {
+    if (!afterStep) {
+      pendingChanges = false;
+      SortBodies();
+    }
     for (auto& up : colliders) {
       auto& c = *up;
       auto& col = *c.collider;
-      ColliderShape d = col.shape();
-      bool trig = col.isTrigger && !c.controller;
-      if (trig != c.trigger || !(d == c.desc) || ColliderScale(col) != c.scale ||
-          col.transform().parent() != c.parent) {
-        Rebuild(c);
-        continue;
-      }
-      if (col.gameObject().layer() != c.layer) {
-        c.layer = col.gameObject().layer();
-        if (c.body) {
-          c.body->compoundDirty = true;
-        } else {
-          RemoveObject(c);
-          AddObject(c);
+      if (!afterStep) {
+        ColliderShape d = col.shape();
+        bool trig = col.isTrigger && !c.controller;
+        if (trig != c.trigger || !(d == c.desc) || ColliderScale(col) != c.scale ||
+            col.transform().parent() != c.parent) {
+          Rebuild(c);
+          continue;
+        }
+        if (col.gameObject().layer() != c.layer) {
+          c.layer = col.gameObject().layer();
+          if (c.body) {
+            c.body->compoundDirty = true;
+          } else {
+            RemoveObject(c);
+            AddObject(c);
+          }
         }
       }
+      // A step moves only colliders riding on a body or controller, unless constraints run.
+      if (afterStep && !c.owner && constraints.empty()) continue;
       if (c.object) {
         auto& t = col.transform();
         glm::vec3 p = t.position();
@@ -499,30 +538,35 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
           ColliderPose(c, sp, sr);
           c.object->setWorldTransform(Pose(sp, sr));
           dyn->updateSingleAabb(c.object.get());
-          movedSinceStep = true;
         }
-      } else if (c.body && !c.body->compoundDirty && c.childIndex >= 0) {
+      } else if (!afterStep && c.body && !c.body->compoundDirty && c.childIndex >= 0 &&
+                 &col.transform() != &c.body->rb->transform()) {
+        // (A collider on the body's own object keeps its place in the body: only shape
+        // changes move it, and those rebuild.)
         btTransform local = LocalInBody(c, *c.body);
-        if (!(local == c.local)) {
+        if (!NearPose(local, c.local)) {
           c.local = local;
           c.body->compound->updateChildTransform(c.childIndex, local, true);
           c.body->lastPos = glm::vec3(NAN);  // re-place so the AABB follows
         }
       }
     }
+    if (afterStep && constraints.empty()) return;  // bodies were just written back
     for (auto& up : bodies) {
       auto& b = *up;
       auto& rb = *b.rb;
-      if (b.compoundDirty || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-6f) != b.mass ||
-          rb.gameObject().layer() != b.layer) {
-        RebuildCompound(b);
-        continue;
-      }
-      if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd || rb.drag != b.drag ||
-          rb.angularDrag != b.angularDrag) {
-        b.useGravity = rb.useGravity;
-        b.ccd = rb.collisionDetection;
-        ApplyBodySettings(b);
+      if (!afterStep) {
+        if (b.compoundDirty || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-6f) != b.mass ||
+            rb.gameObject().layer() != b.layer) {
+          RebuildCompound(b);
+          continue;
+        }
+        if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd || rb.drag != b.drag ||
+            rb.angularDrag != b.angularDrag) {
+          b.useGravity = rb.useGravity;
+          b.ccd = rb.collisionDetection;
+          ApplyBodySettings(b);
+        }
       }
       auto& t = rb.transform();
       glm::vec3 p = t.position();
@@ -532,7 +576,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         b.body->setWorldTransform(Pose(p, r));
         b.body->setInterpolationWorldTransform(Pose(p, r));
         dyn->updateSingleAabb(b.body.get());
-        movedSinceStep = true;
         if (!b.kinematic) b.body->activate(true);
         b.lastPos = p;
         b.lastRot = r;
@@ -562,6 +605,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rb.sleepRequest_ = 0;
         continue;
       }
+      if (!body->isActive() && !HasPendingInput(rb)) continue;  // asleep and left alone
       if (rb.targetPosition_ || rb.targetRotation_) {
         glm::vec3 p = rb.targetPosition_.value_or(ToGlm(body->getWorldTransform().getOrigin()));
         glm::quat r = rb.targetRotation_.value_or(ToGlm(body->getWorldTransform().getRotation()));
@@ -614,6 +658,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
   }
 
+  static bool HasPendingInput(const Rigidbody& rb) {
+    const glm::vec3 z(0);
+    return rb.targetPosition_ || rb.targetRotation_ || rb.velocityDirty_ || rb.angularDirty_ ||
+           rb.sleepRequest_ != 0 || rb.force_ != z || rb.torque_ != z || rb.accel_ != z ||
+           rb.angularAccel_ != z || rb.impulse_ != z || rb.angularImpulse_ != z || rb.deltaV_ != z ||
+           rb.deltaW_ != z;
+  }
+
   static btVector3 ClampSpin(const btVector3& w, float maxW) {
     float len = float(w.length());
     if (maxW >= 0 && len > maxW && len > 0) return w * (maxW / len);
@@ -637,11 +689,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rb.sleeping_ = false;
         continue;
       }
-      body->setAngularVelocity(ClampSpin(body->getAngularVelocity(), rb.maxAngularVelocity));
+      if (body->isActive())
+        body->setAngularVelocity(ClampSpin(body->getAngularVelocity(), rb.maxAngularVelocity));
       rb.velocity_ = ToGlm(body->getLinearVelocity());
       rb.angularVelocity_ = ToGlm(body->getAngularVelocity());
       rb.sleeping_ = body->getActivationState() == ISLAND_SLEEPING;
-      if (!body->isActive() && SamePose(t.position(), t.rotation(), b.lastPos, b.lastRot)) continue;
+      // Asleep: nothing moved it (a move by hand would have woken it in Sync).
+      if (!body->isActive()) continue;
       glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
       glm::quat r = glm::normalize(ToGlm(body->getWorldTransform().getRotation()));
       t.SetPositionAndRotation(p, r);
@@ -678,25 +732,35 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     const Pair* last = nullptr;
   };
 
+  // Every overlap of a trigger: each trigger's bounds against the broadphase tree (whose
+  // leaves hold the poses after integration once the moved bounds are refreshed), then
+  // Bullet's contact test per candidate pair the filter lets meet.
   std::vector<Pair> FindTriggerPairs() {
-    // The step's broad phase saw the poses before integration; refresh it when anything moved since.
     bool dynamicMoved = false;
     for (auto& b : bodies)
       if (!b->kinematic && b->body->isActive()) dynamicMoved = true;
     if (dynamicMoved) dyn->updateAabbs();
-    if (dynamicMoved || movedSinceStep) dyn->computeOverlappingPairs();
     std::vector<Pair> found;
     PairCollector cb;
     cb.out = &found;
     cb.settings = &settings;
-    auto& arr = broadphase->getOverlappingPairCache()->getOverlappingPairArray();
-    for (int i = 0; i < arr.size(); ++i) {
-      auto* o0 = static_cast<btCollisionObject*>(arr[i].m_pProxy0->m_clientObject);
-      auto* o1 = static_cast<btCollisionObject*>(arr[i].m_pProxy1->m_clientObject);
-      if (o0->hasContactResponse() && o1->hasContactResponse()) continue;  // no trigger in it
-      cb.last = nullptr;
-      dyn->contactPairTest(o0, o1, cb);
+    dispatcher->query = true;
+    for (auto& up : colliders) {
+      auto& c = *up;
+      if (!c.trigger || !c.object || !c.alive) continue;
+      auto* tp = c.object->getBroadphaseHandle();
+      if (!tp) continue;
+      candidates.found.clear();
+      broadphase->aabbTest(tp->m_aabbMin, tp->m_aabbMax, candidates);
+      for (auto* p : candidates.found) {
+        if (p == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, p->m_aabbMin, p->m_aabbMax))
+          continue;
+        if (!needBroadphaseCollision(tp, p)) continue;
+        cb.last = nullptr;
+        dyn->contactPairTest(c.object.get(), static_cast<btCollisionObject*>(p->m_clientObject), cb);
+      }
     }
+    dispatcher->query = false;
     std::sort(found.begin(), found.end(), PairLess);
     found.erase(
         std::unique(found.begin(), found.end(), [](auto& x, auto& y) { return x.a == y.a && x.b == y.b; }),
@@ -707,8 +771,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   enum class Report { Enter, Stay, Leave };
 
   void Deliver(Collider& to, Collider& other, Report kind) {
-    std::vector<Ref<Component>> targets;
+    std::vector<Ref<Component>> targets = std::move(deliverScratch);
+    targets.clear();
     for (auto& c : to.gameObject().components()) targets.emplace_back(c.get());
+    DeliverTo(targets, to, other, kind);
+    targets.clear();
+    deliverScratch = std::move(targets);
+  }
+
+  void DeliverTo(const std::vector<Ref<Component>>& targets, Collider& to, Collider& other, Report kind) {
     for (auto& r : targets) {
       Component* c = r.Get();
       if (!c || !c->isActiveAndEnabled()) continue;
@@ -1170,11 +1241,10 @@ void PhysicsWorld::FixedStep() {
   float dt = world().time().fixedDeltaTime;
   im.Sync();
   im.PreStep();
-  im.movedSinceStep = false;
   if (dt > 0) im.dyn->stepSimulation(dt, 0, dt);
   im.WriteBack();
   im.Constraints();
-  im.Sync();  // triggers and children follow the bodies and constraints
+  im.Sync(true);  // triggers and children follow the bodies and constraints
   im.Triggers();
 }
 

@@ -4,14 +4,22 @@
 
 namespace haunt {
 
-HAUNT_ENUM(MeshShape,
-           {{"Box", 0}, {"Sphere", 1}, {"Capsule", 2}, {"Cylinder", 3}, {"Plane", 4}, {"Points", 5}});
+HAUNT_ENUM(MeshShape, {{"Box", 0},
+                       {"Sphere", 1},
+                       {"Capsule", 2},
+                       {"Cylinder", 3},
+                       {"Plane", 4},
+                       {"Points", 5},
+                       {"Triangles", 6}});
 
 HAUNT_REGISTER(Mesh) {
   t.Field("name", &Mesh::name);
   t.Field("shape", &Mesh::shape);
   t.Field("size", &Mesh::size);
   t.Field("points", &Mesh::points);
+  t.Field("vertices", &Mesh::vertices);
+  t.Field("uv", &Mesh::uv);
+  t.Field("triangles", &Mesh::triangles);
 }
 
 glm::vec3 Mesh::HalfExtents() const {

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
+#include "engine/anim/Animator.h"
+
 #include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -132,6 +134,20 @@ void RenderSystem::BuildLights(DrawLights& out) const {
   }
 }
 
+namespace {
+// The pose of the nearest running animator at or above `t`, as a world-space matrix that goes on top of
+// the renderer's own: the animator's stand-in for skeletal motion moves everything below it.
+glm::mat4 AnimatorPoseAbove(const Transform& t) {
+  for (const Transform* p = &t; p; p = p->parent())
+    if (auto* anim = p->gameObject().GetComponent<Animator>()) {
+      if (!anim->isActiveAndEnabled() || !anim->controllerAsset()) return glm::mat4(1.f);
+      const glm::mat4 at = WorldMatrix(*p);
+      return at * anim->pose().Matrix() * glm::inverse(at);
+    }
+  return glm::mat4(1.f);
+}
+}  // namespace
+
 void RenderSystem::BuildMeshes(DrawList& out) const {
   const DrawCamera& cam = out.camera;
   for (MeshRenderer* r : renderers_) {
@@ -141,7 +157,7 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
     d.renderer = r;
     d.mesh = &filter->mesh;
     d.material = r->materials.empty() ? nullptr : &r->materials.front();
-    d.model = WorldMatrix(r->transform());
+    d.model = AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform());
     d.viewDepth = glm::dot(glm::vec3(d.model[3]) - cam.eye, cam.forward);
     if (const Material* m = d.material) {
       d.color = m->color;

@@ -62,7 +62,10 @@ DEMOS = {
         ("go", [(-4.2, 1.0), (-4.2, 3.0), (-2.0, 3.0), (-2.0, 1.0), (-0.5, -1.5)]),
         ("wait", 4.5),
         ("go", [(1.0, 0.5), (3.5, 1.0), (5.0, -0.5)]),
-        ("wait", 9.0),
+        ("wait", 4.5),
+        # Whoever wandered off between the rooms: appear again where the parlour meets the master bedroom.
+        ("go", [(3.0, 1.0), (1.5, -1.5)]),
+        ("wait", 6.0),
     ]),
 }
 

@@ -111,11 +111,57 @@ def fireplace(name, pos):
     ])
 
 
+def shove_chair(name, pos, color, rot=None):
+    """A chair that gets a shove and a spin when the ghost drifts into it."""
+    c = chair(name, pos, color, rot)
+    c["components"].append({"type": "Rigidbody", "mass": 4, "angularDrag": 0.3})
+    c["children"].append({"name": "ShoveZone", "layer": TRIGGER, "position": [0, 0.6, 0], "components": [
+        {"type": "SphereCollider", "radius": 0.9},
+        {"type": "FurnitureTrigger", "_ghostForce": 100, "_littleJump": 20, "_torque": 10, "_culldown": 0.5}]})
+    return c
+
+
+def vase(name, pos, color):
+    """A vase in pieces named with "_sh_", that shatters when the ghost drifts through it."""
+    vid = name.replace(" ", "")
+    pieces = []
+    for i, (x, y, z) in enumerate([(-0.06, 0.08, -0.06), (0.06, 0.08, -0.06), (-0.06, 0.08, 0.06), (0.06, 0.08, 0.06),
+                                   (0, 0.24, -0.05), (0, 0.24, 0.05), (0, 0.36, 0)]):
+        pieces.append({"name": f"{name}_sh_{i + 1}", "layer": DEAD_UNIT, "position": [x, y, z], "components": [
+            {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.12, 0.14, 0.12]}},
+            {"type": "MeshRenderer", "materials": [{"color": color}]}]})
+    return {"name": name, "id": vid, "position": pos, "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Capsule", "size": [0.26, 0.46, 0.26]}},
+        {"type": "MeshRenderer", "materials": [{"color": color}]},
+        {"type": "FractureDestruction", "id": vid + "Fracture", "_startForce": [0, 2, 0]}],
+        "children": pieces + [{"name": "VaseZone", "layer": TRIGGER, "position": [0, 0.3, 0], "components": [
+            {"type": "SphereCollider", "radius": 0.8},
+            {"type": "TriggerHooks", "OnEnter": [{"target": {"ref": vid + "Fracture"}, "method": "Destruct"}]}]}]}
+
+
+def scatter(name, markers, objects):
+    """Objects placed over random marker points when the level is created."""
+    ids = [f"{name.replace(' ', '')}{i + 1}" for i in range(len(objects))]
+    objs = [dict(o, id=oid) for o, oid in zip(objects, ids)]
+    return [{"name": name, "components": [
+        {"type": "ObjectPositionRandomizer", "objectsList": [{"ref": oid} for oid in ids]}],
+        "children": [{"name": f"Marker {i + 1}", "position": m} for i, m in enumerate(markers)]}] + objs
+
+
+def book(i, color):
+    return {"name": f"Book {i}", "layer": FURNITURE, "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.3, 0.06, 0.22]}},
+        {"type": "MeshRenderer", "materials": [{"color": color}]}]}
+
+
 def lamp(name, pos, color, intensity=1.4, rng=6):
     return {
         "name": name,
+        "layer": TRIGGER,
         "position": pos,
-        "components": [{"type": "Light", "color": color, "intensity": intensity, "range": rng}],
+        "components": [{"type": "Light", "color": color, "intensity": intensity, "range": rng},
+                       {"type": "SphereCollider", "radius": 2.2},
+                       {"type": "LightNoise", "_randomDelay": [0.05, 0.25], "_randomIntensity": [0.2, 1.6]}],
         "children": [{
             "name": name + " Shade",
             "components": [
@@ -178,6 +224,15 @@ def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
 
 
+def vision_fan(radius, color, rays=48):
+    """The fan on the floor that shows how far the character sees before walls stop the view."""
+    return {"name": "Vision", "position": [0, 0.12, 0], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Triangles"}},
+        {"type": "MeshRenderer", "materials": [{"color": color}]},
+        {"type": "FieldOfView", "_fieldOfView": 360, "_frameCount": rays, "_radius": radius,
+         "_wallMask": ["Wall", "Passable"]}]}
+
+
 def body(name, layer, speed):
     return [
         {"type": "NavMeshAgent", "speed": speed, "acceleration": 10, "angularSpeed": 360,
@@ -201,6 +256,7 @@ def citizen_template():
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
               "_layerMask": ["Wall", "Furniture", "Passable"]}]},
          zone("visualZone", "VisualZone", 6.5),
+         vision_fan(2.0, [1.0, 0.95, 0.6, 0.12]),
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Citizen"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
@@ -246,6 +302,7 @@ def hunter_template():
          zone("followZone", "FollowZone", 8),
          zone("laserZone", "LaserZone", 5),
          zone("trapZoneRange", "TrapRange", 4),
+         vision_fan(4.0, [1.0, 0.3, 0.2, 0.14]),
          gun, laser_end, laser, holder, trap,
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Hunter"},
@@ -361,14 +418,18 @@ LEVELS = {
             table("Dining Table", [-3.2, 0, 0.2], 2.0, 1.1, [0.55, 0.38, 0.24, 1]),
             chair("Chair 1", [-3.9, 0, -0.75], [0.5, 0.33, 0.2, 1]),
             chair("Chair 2", [-2.5, 0, -0.75], [0.5, 0.33, 0.2, 1]),
-            chair("Chair 3", [-3.2, 0, 1.2], [0.5, 0.33, 0.2, 1], rot=[0, 180, 0]),
+            shove_chair("Chair 3", [-3.2, 0, 1.2], [0.5, 0.33, 0.2, 1], rot=[0, 180, 0]),
             sofa("Sofa", [-5.6, 0, -4.7], 2.4, [0.35, 0.45, 0.6, 1]),
             bookcase("Bookcase", [-1.0, 0, 5.7], 1.8),
             fireplace("Fireplace", [-5.5, 0, 5.55]),
             bed("Bed", [5.6, 0, 3.9], [0.7, 0.3, 0.35, 1], rot=[0, 180, 0]),
             wardrobe("Wardrobe", [7.4, 0, -1.0], rot=[0, -90, 0]),
             table("Desk", [4.8, 0, -4.9], 1.4, 0.7, [0.45, 0.3, 0.2, 1]),
-            chair("Desk Chair", [4.8, 0, -4.1], [0.3, 0.3, 0.35, 1], rot=[0, 180, 0]),
+            shove_chair("Desk Chair", [4.8, 0, -4.1], [0.3, 0.3, 0.35, 1], rot=[0, 180, 0]),
+            {"name": "Props", "children": [vase("Desk Vase", [4.4, 0.78, -4.9], [0.3, 0.55, 0.75, 1])] + scatter(
+                "Book Scatter", [[-6.5, 0.03, 2.0], [-4.5, 0.03, 3.6], [-1.5, 0.03, -3.2], [0.5, 0.03, 3.8],
+                                 [-6.8, 0.03, -2.5], [0.8, 0.03, -4.8]],
+                [book(1, [0.7, 0.2, 0.2, 1]), book(2, [0.2, 0.4, 0.7, 1]), book(3, [0.8, 0.7, 0.3, 1])])},
         ],
         ghost_at=[3.5, 1.0, 5.2],
         lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], [1, 0.78, 0.5]),
@@ -383,13 +444,14 @@ LEVELS = {
         walls=[(-3.0, -4.5, 0.3, 5.0), (-3.0, 4.5, 0.3, 5.0), (3.0, -3.75, 0.3, 6.5), (3.0, 5.25, 0.3, 3.5)],
         furniture=[
             table("Kitchen Table", [-6.0, 0, 0.0], 1.6, 1.0, [0.6, 0.45, 0.3, 1]),
-            chair("Kitchen Chair 1", [-6.5, 0, -0.9], [0.55, 0.4, 0.25, 1]),
-            chair("Kitchen Chair 2", [-5.5, 0, 0.9], [0.55, 0.4, 0.25, 1], rot=[0, 180, 0]),
+            shove_chair("Kitchen Chair 1", [-6.5, 0, -0.9], [0.55, 0.4, 0.25, 1]),
+            shove_chair("Kitchen Chair 2", [-5.5, 0, 0.9], [0.55, 0.4, 0.25, 1], rot=[0, 180, 0]),
             wardrobe("Dresser", [-8.4, 0, 4.5], rot=[0, 90, 0]),
             sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.55, 0.3, 0.45, 1], rot=[0, 180, 0]),
             bookcase("Study Shelves", [6.0, 0, 6.75], 2.4),
             table("Study Desk", [6.5, 0, -1.0], 1.6, 0.8, [0.4, 0.27, 0.18, 1]),
             chair("Study Chair", [6.5, 0, -1.8], [0.3, 0.25, 0.25, 1]),
+            {"name": "Props", "children": [vase("Study Vase", [6.0, 0.78, -1.0], [0.75, 0.45, 0.3, 1])]},
             bed("Guest Bed", [7.6, 0, -5.2], [0.3, 0.45, 0.65, 1], rot=[0, -90, 0]),
             fireplace("Hall Hearth", [0.0, 0, -6.55]),
         ],
@@ -412,11 +474,12 @@ LEVELS = {
             bookcase("Gallery Shelves 2", [4.0, 0, 7.75], 2.4),
             sofa("Gallery Sofa", [0.0, 0, 7.4], 2.4, [0.5, 0.2, 0.25, 1], rot=[0, 180, 0]),
             table("Dining Table", [-7.0, 0, -3.0], 2.2, 1.1, [0.5, 0.33, 0.2, 1]),
-            chair("Dining Chair 1", [-7.6, 0, -3.9], [0.45, 0.3, 0.2, 1]),
-            chair("Dining Chair 2", [-6.4, 0, -2.1], [0.45, 0.3, 0.2, 1], rot=[0, 180, 0]),
+            shove_chair("Dining Chair 1", [-7.6, 0, -3.9], [0.45, 0.3, 0.2, 1]),
+            shove_chair("Dining Chair 2", [-6.4, 0, -2.1], [0.45, 0.3, 0.2, 1], rot=[0, 180, 0]),
             bed("Master Bed", [7.5, 0, -4.5], [0.55, 0.25, 0.4, 1], rot=[0, -90, 0]),
             wardrobe("Master Wardrobe", [9.4, 0, 0.0], rot=[0, -90, 0]),
             table("Parlour Table", [0.0, 0, -3.5], 1.2, 1.2, [0.55, 0.4, 0.28, 1]),
+            {"name": "Props", "children": [vase("Parlour Vase", [0.0, 0.78, -3.5], [0.5, 0.7, 0.5, 1])]},
             fireplace("Parlour Hearth", [0.0, 0, -7.55]),
         ],
         ghost_at=[-2.0, 1.0, 6.5],

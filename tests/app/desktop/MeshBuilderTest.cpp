@@ -24,7 +24,7 @@ TEST(MeshBuilder, CountsAndExtentsPerShape) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.shape));
-    MeshData d = MeshBuilder::Build(Mesh{"m", c.shape, c.size, {}});
+    MeshData d = MeshBuilder::Build(Mesh{"m", c.shape, c.size, {}, {}, {}, {}});
     EXPECT_EQ(d.vertexCount(), c.vertices);
     EXPECT_EQ(d.indices.size(), c.indices);
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -44,7 +44,7 @@ TEST(MeshBuilder, CountsAndExtentsPerShape) {
 }
 
 TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
-  MeshData d = MeshBuilder::Build(Mesh{"rock", MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}});
+  MeshData d = MeshBuilder::Build(Mesh{"rock", MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}, {}, {}, {}});
   ASSERT_EQ(d.vertexCount(), 24u);
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (size_t i = 0; i < d.vertices.size(); i += 6) {
@@ -53,7 +53,7 @@ TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
   }
   EXPECT_EQ(lo, glm::vec3(-2, 0, -3));
   EXPECT_EQ(hi, glm::vec3(1, 2, 1));
-  EXPECT_TRUE(MeshBuilder::Build(Mesh{"none", MeshShape::Points, {}, {}}).indices.empty());
+  EXPECT_TRUE(MeshBuilder::Build(Mesh{"none", MeshShape::Points, {}, {}, {}, {}, {}}).indices.empty());
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#pragma once
+#include <exception>
+#include <functional>
+#include <memory>
+
+#include "engine/loop/Time.h"
+#include "engine/loop/Waits.h"
+
+namespace haunt {
+
+// Where suspended routines and tasks wait: the frame's wait lists, continuations
+// posted to the main thread, and the worker thread that hops run on. The world owns
+// one and drives it from the player loop; threads and locks stay in the .cpp.
+class Scheduler {
+ public:
+  using ErrorSink = std::function<void(const char* where, std::exception_ptr)>;
+  Scheduler(const Time& time, bool waitForWorkers, ErrorSink onError);
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+
+  // --- entry points of the waits in Waits.h and Task.h --------------------------
+  void Schedule(Resumable& who, WaitRequest&& req);
+  void Schedule(Resumable& who, WaitKind kind, double seconds);  // clock waits
+  void PostToWorker(const std::shared_ptr<Resumable>& who);
+  void PostToMainNextFrame(const std::shared_ptr<Resumable>& who);
+  void Resume(const std::shared_ptr<Resumable>& who);
+  void Track(const std::shared_ptr<Resumable>& who);
+  bool OnMainThread() const;
+  size_t pendingWaits() const;
+
+  // --- driven by the player loop -------------------------------------------------
+  enum class Phase { Frame, EndOfFrame, FixedTick };
+  void RunWaits(Phase phase);
+  void RunMainPosts();
+  // Blocks until every hop has left its worker, then queues what they posted.
+  void WaitForWorkers();
+  // Forgets coroutines that have ended (now and then, to keep the list short).
+  void Prune();
+  // Blocks until no coroutine runs on the worker (teardown starts with it).
+  void WaitForHops();
+  // Teardown: destroys every suspended coroutine and stops the worker.
+  void Shutdown();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace haunt
