@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 
 #include "engine/core/Component.h"
 

@@ -3,9 +3,9 @@
 //   {"n": N, "simulated_s": S, "wall_s": W, "ratio": S / W}
 // and what the crowd did on stderr, so a run that did nothing shows it.
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 #include "bench/stress/StressLevel.h"
 #include "engine/core/World.h"
