@@ -1,6 +1,8 @@
 #include "game/combat/Hitpoints.h"
 
 #include <algorithm>
+#include <sstream>
+#include <sstream>
 
 #include "engine/core/World.h"
 #include "engine/log/Logger.h"
@@ -17,8 +19,10 @@ HAUNT_REGISTER(Hitpoints) {
 
 void Hitpoints::OnCreate() {
   if (!(hp > 0.f)) {
-    world().log().Warning("Hitpoints on \"" + gameObject().name() + "\" starts with hp " +
-                          std::to_string(hp) + "; give it a positive hp (it starts dead)");
+    std::ostringstream m;
+    m << "Hitpoints on \"" << gameObject().name() << "\" starts with hp " << hp
+      << "; give it a positive hp (it starts dead)";
+    world().log().Warning(m.str());
     hp = 0.f;
   }
   maxHp = hp;
