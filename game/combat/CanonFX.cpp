@@ -12,9 +12,14 @@ HAUNT_REGISTER(CanonFX) {
 }
 
 void CanonFX::OnCreate() {
+  DeactivateCanon();
+}
+
+// At the first frame, not at creation: while the emitter's tree is being switched on, its
+// children do not read as active yet.
+void CanonFX::OnStart() {
   for (LightningBolt* bolt : gameObject().GetComponentsInChildren<LightningBolt>())
     lightnings_.emplace_back(bolt);
-  DeactivateCanon();
 }
 
 void CanonFX::ActivateCanon(Transform* t) {

@@ -21,10 +21,12 @@ class CanonFX : public Component {
   void ActivateCanon(Transform* target);
   void DeactivateCanon();
   Transform* target() const;
+  // The bolts on the emitter and its active descendants, gathered at the first frame.
   const std::vector<Ref<LightningBolt>>& lightnings() const { return lightnings_; }
 
  protected:
   void OnCreate() override;
+  void OnStart() override;
   void OnLateUpdate() override;
 
  private:

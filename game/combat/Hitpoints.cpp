@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <sstream>
-#include <sstream>
 
 #include "engine/core/World.h"
 #include "engine/log/Logger.h"

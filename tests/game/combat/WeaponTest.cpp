@@ -1,5 +1,7 @@
 #include "engine/physics/Collider.h"
+#include "engine/render/LightningBolt.h"
 #include "game/combat/Bullet.h"
+#include "game/combat/CanonFX.h"
 #include "game/combat/TrapWeapon.h"
 #include "game/combat/WeaponRanged.h"
 #include "game/ghost/PlayerInstance.h"
@@ -254,6 +256,54 @@ TEST_F(WeaponRig, TheTrapIsThrownAtTheGhostWhenTheAttackDurationEnds) {
   glm::vec3 at = device.transform().position();
   EXPECT_NEAR(at.x, 4, 1e-3f);
   EXPECT_NEAR(at.z, -3, 1e-3f);
+}
+
+using CanonTest = CombatRig;
+
+TEST_F(CanonTest, TheLaserPinsItsBoltsAndHitEffectOnTheMovingTargetUntilSwitchedOff) {
+  GameObject& hunter = world->CreateObject("Hunter");
+  hunter.transform().SetPosition({0, 0, 5});
+  GameObject& emitter = world->CreateObject("Emitter");
+  emitter.SetActive(false);
+  emitter.transform().SetParent(&hunter.transform(), false);
+  emitter.transform().SetLocalPosition({0, 1.2f, 0.3f});
+  auto* near = emitter.AddComponent<LightningBolt>();
+  GameObject& branch = world->CreateObject("Branch");
+  branch.transform().SetParent(&emitter.transform(), false);
+  auto* far = branch.AddComponent<LightningBolt>();
+  for (LightningBolt* b : {near, far}) b->startObject = Ref<GameObject>(&emitter);
+  GameObject& spark = world->CreateObject("Spark");
+  auto* canon = emitter.AddComponent<CanonFX>();
+  canon->hitFX = Ref<GameObject>(&spark);
+  int on = 0, off = 0;
+  canon->ActivateFX.listeners.Add(this, [&] { ++on; });
+  canon->DeactivateFX.listeners.Add(this, [&] { ++off; });
+  emitter.SetActive(true);
+  EXPECT_EQ(off, 1) << "off from the start";
+  EXPECT_EQ(canon->target(), nullptr);
+
+  GameObject& ghost = world->CreateObject("Ghost");
+  ghost.transform().SetPosition({2, 0, 0});
+  canon->ActivateCanon(&ghost.transform());
+  EXPECT_EQ(on, 1);
+  Frames(1);
+  EXPECT_EQ(canon->lightnings().size(), 2u);
+  const glm::vec3 hit(2, 1.2f, 0);
+  for (LightningBolt* b : {near, far}) {
+    EXPECT_EQ(b->end(), hit);
+    EXPECT_FALSE(b->points().empty()) << "drawn between the emitter and the target";
+  }
+  EXPECT_EQ(spark.transform().position(), hit);
+  ghost.transform().SetPosition({-1, 0, 1});
+  Frames(1);
+  EXPECT_EQ(far->end(), glm::vec3(-1, 1.2f, 1));
+
+  canon->DeactivateCanon();
+  EXPECT_EQ(off, 2);
+  ghost.transform().SetPosition({3, 0, 3});
+  Frames(1);
+  EXPECT_EQ(far->end(), glm::vec3(-1, 1.2f, 1));
+  EXPECT_EQ(ghost.transform().position(), glm::vec3(3, 0, 3));
 }
 
 }  // namespace
