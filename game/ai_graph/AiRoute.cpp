@@ -12,9 +12,10 @@ HAUNT_REGISTER(AiRoute) {
 }
 
 namespace {
+// Active switches, not activeInHierarchy: the route is created before its children are switched on.
 void CollectActive(Transform& t, std::vector<Ref<GameObject>>& out) {
   for (Transform* child : t.children()) {
-    if (!child->gameObject().activeInHierarchy()) continue;
+    if (!child->gameObject().activeSelf()) continue;
     out.emplace_back(&child->gameObject());
     CollectActive(*child, out);
   }
