@@ -64,6 +64,12 @@ DEMOS = {
         ("go", [(1.0, 0.5), (3.5, 1.0), (5.0, -0.5)]),
         ("wait", 9.0),
     ]),
+    # The haunted house: show up among the three visitors in the parlour, out of the watchman's sight.
+    "Level4": ((1.0, -3.0), [
+        ("wait", 1.0),
+        ("go", [(-2.0, 0.5), (-4.5, 2.7)]),
+        ("wait", 9.0),
+    ]),
 }
 
 
