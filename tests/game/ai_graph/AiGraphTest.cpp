@@ -216,5 +216,14 @@ TEST_F(AiGraphTest, ATransitionToAnUnknownTriggerOrToAStateOfAnotherObjectIsALoc
             1);
 }
 
+// The designers' list of trigger names is the enumeration's, in its order.
+TEST_F(AiGraphTest, TheShippedTriggerListNamesEveryTrigger) {
+  AiTriggersSettings* settings = AiTriggersSettings::Instance();
+  ASSERT_NE(settings, nullptr);
+  std::vector<std::string> names;
+  for (auto& [name, value] : FieldTraits<AiTriggerType>::Info()->members) names.push_back(name);
+  EXPECT_EQ(settings->triggersList, names);
+}
+
 }  // namespace
 }  // namespace haunt
