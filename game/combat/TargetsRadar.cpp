@@ -87,6 +87,11 @@ void TargetsRadar::OnFixedUpdate() {
   }
 }
 
+// Its sphere lost its pairs without leave reports; what it held may have gone meanwhile.
+void TargetsRadar::OnDisable() {
+  targets_.clear();
+}
+
 std::vector<GameObject*> TargetsRadar::TargetsInRadius() const {
   std::vector<GameObject*> out;
   out.reserve(targets_.size());

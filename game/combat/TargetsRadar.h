@@ -14,7 +14,8 @@ class SphereCollider;
 // object of the rigid body a reporting collider belongs to (else the collider's own object), so
 // all colliders of one body count once. Targets destroyed or deactivated inside the sphere get no
 // leave report from physics: they are skipped at once and dropped, with OnTargetExit, at the next
-// physics tick.
+// physics tick. A radar switched off forgets its targets (silently): physics reports them again
+// when it is back.
 class TargetsRadar : public Component {
   HAUNT_TYPE(TargetsRadar, Component)
  public:
@@ -40,6 +41,7 @@ class TargetsRadar : public Component {
  protected:
   void OnCreate() override;
   void OnFixedUpdate() override;
+  void OnDisable() override;
   void OnTriggerEnter(Collider& other) override;
   void OnTriggerLeave(Collider& other) override;
   void TryAddTarget(GameObject* target);

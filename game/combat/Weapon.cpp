@@ -34,6 +34,13 @@ void Weapon::OnDestroy() {
     a->OnAttackMoment.Remove(this, &Weapon::DamageMoment);
 }
 
+// Deactivation ends the attack routine; a weapon left busy would never attack again. Quietly,
+// since this also runs on the way to destruction.
+void Weapon::OnDisable() {
+  StopAllRoutines();
+  state_ = WeaponState::Ready;
+}
+
 void Weapon::ChangeWeaponState(WeaponState changedState) {
   if (changedState == state_) return;
   state_ = changedState;

@@ -49,6 +49,7 @@ class Weapon : public Component, public StateReport {
 
  protected:
   void OnCreate() override;
+  void OnDisable() override;
   void OnDestroy() override;
   virtual Routine AttackRoutine();
   // The animation's attack moment for a direct hit.

@@ -67,6 +67,14 @@ TEST_F(RadarTest, TargetsGoneInsideAreSkippedAtOnceAndAnnouncedAtTheNextTick) {
   hidden.SetActive(true);  // back inside: physics reports it again
   Frames(2);
   EXPECT_EQ(NamesOf(radar.TargetsInRadius()), (Names{"Stays", "Hidden"}));
+
+  // Switched off, the radar hears no leave: it starts afresh when it is back.
+  radar.gameObject().SetActive(false);
+  hidden.transform().SetPosition({10, 0, 0});
+  Frames(1);
+  radar.gameObject().SetActive(true);
+  Frames(2);
+  EXPECT_EQ(NamesOf(radar.TargetsInRadius()), (Names{"Stays"}));
 }
 
 TEST_F(RadarTest, TheLayerMaskHoldsOnlyLayersSevenToFifteenThatTheRadarMeets) {

@@ -141,6 +141,20 @@ TEST_F(WeaponRig, OnlyAnAttackWaitingForItsMomentCanBeStopped) {
   EXPECT_EQ(ends, 2);
 }
 
+TEST_F(WeaponRig, AWeaponSwitchedOffMidAttackIsReadyWhenItIsBack) {
+  Weapon& w = Arm<Weapon>();
+  Attack(w, unit);
+  Until(0.5);
+  unit->SetActive(false);
+  Until(3);
+  unit->SetActive(true);
+  EXPECT_EQ(w.State(), State::Ready);
+  Attack(w, unit);
+  EXPECT_EQ(w.State(), State::WaitingAttackMoment);
+  Until(1.1);
+  EXPECT_EQ(w.State(), State::Idle) << "the new attack runs on its own timing";
+}
+
 TEST_F(WeaponRig, AHitQueryReturnsOnlyTheFirstBodyOnTheMasksLayers) {
   Weapon& w = Arm<Weapon>();
   Body("Outside", {0, 0, 0}, kHunter);
