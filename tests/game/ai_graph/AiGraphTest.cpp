@@ -186,7 +186,7 @@ TEST_F(AiGraphTest, ATransitionToAnUnknownTriggerOrToAStateOfAnotherObjectIsALoc
       {R"("trigger": "LosEnter")", R"("trigger": "Scream")",
        node + "1/transitions/1/trigger: unknown AiTriggerType member \"Scream\""},
       {R"("trigger": "LosEnter")", R"("trigger": 7)",
-       node + "1/transitions/1/trigger: unknown AiTriggerType value 7"},
+       node + "1/transitions/1/trigger: no AiTriggerType member has the value 7"},
       {R"({"trigger": "AiStateExit", "state": {"ref": "a"}})",
        R"({"trigger": "AiStateExit", "state": {"ref": "x"}})",
        node + "3/transitions/0/state: ProbeState on \"Other\" is not on the graph's object \"Npc\""},
