@@ -1,0 +1,47 @@
+#include "game/post_fx/PostProcessVolumeReceiver.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "game/post_fx/PostProcessVolume.h"
+
+namespace haunt {
+
+HAUNT_REGISTER(PostProcessVolumeReceiver) {}
+
+void PostProcessVolumeReceiver::OnStart() {
+  auto* cam = GetComponent<Camera>();
+  if (!cam || !cam->profile()) {
+    world().log().Error("No Post ProcessingProfile added to camera!");
+    return;
+  }
+  // The camera already renders with its own copy of the profile; that copy is what the blend writes.
+  _profileOriginal = *cam->profile();
+  working_ = PostProcessProfile();
+  working_.colorGrading.settings = _profileOriginal.colorGrading.settings;
+  ready_ = true;
+  // Kinematic, so the camera rig keeps moving it; its trigger meets the volumes.
+  if (auto* body = GetComponent<Rigidbody>()) {
+    body->isKinematic = true;
+    body->useGravity = false;
+  }
+  if (auto* col = GetComponent<Collider>()) col->isTrigger = true;
+}
+
+PostProcessProfile* PostProcessVolumeReceiver::Target() const {
+  auto* cam = ready_ ? GetComponent<Camera>() : nullptr;
+  return cam ? cam->profile() : nullptr;
+}
+
+void PostProcessVolumeReceiver::SetValues(const PostProcessVolume& volume, float percentage) {
+  if (PostProcessProfile* target = Target())
+    PostProcessProfile::ApplyVolume(*target, _profileOriginal, volume.profile, percentage, working_);
+}
+
+void PostProcessVolumeReceiver::ResetValues() {
+  if (PostProcessProfile* target = Target()) PostProcessProfile::Reset(*target, _profileOriginal);
+}
+
+}  // namespace haunt
