@@ -61,9 +61,9 @@ HAUNT_REGISTER(ColorGradingSettings) {
   using Self = ColorGradingSettings;
   F(tonemapper), F(neutralBlackIn), F(neutralWhiteIn), F(neutralBlackOut), F(neutralWhiteOut),
       F(neutralWhiteLevel), F(neutralWhiteClip), F(postExposure), F(temperature), F(tint), F(hueShift),
-      F(saturation), F(contrast), F(channelMixerRed), F(channelMixerGreen), F(channelMixerBlue),
-      F(channelMixerEditingChannel), F(wheelMode), F(linearLift), F(linearGamma), F(linearGain), F(logSlope),
-      F(logPower), F(logOffset), F(curves);
+      F(saturation), F(contrast), F(colorFilter), F(channelMixerRed), F(channelMixerGreen),
+      F(channelMixerBlue), F(channelMixerEditingChannel), F(wheelMode), F(linearLift), F(linearGamma),
+      F(linearGain), F(logSlope), F(logPower), F(logOffset), F(curves);
 }
 HAUNT_REGISTER(UserLutSettings) {
   using Self = UserLutSettings;
@@ -268,6 +268,7 @@ bool BlendSettings(ColorGradingSettings& w, const ColorGradingSettings& a, const
   w.postExposure = Mix(a.postExposure, b.postExposure, t);
   w.saturation = Mix(a.saturation, b.saturation, t);
   w.tint = Mix(a.tint, b.tint, t);
+  w.colorFilter = Mix(a.colorFilter, b.colorFilter, t);
   w.channelMixerRed = Mix(a.channelMixerRed, b.channelMixerRed, t);
   w.channelMixerGreen = Mix(a.channelMixerGreen, b.channelMixerGreen, t);
   w.channelMixerBlue = Mix(a.channelMixerBlue, b.channelMixerBlue, t);

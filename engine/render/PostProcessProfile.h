@@ -136,6 +136,7 @@ struct ColorGradingSettings {
   float hueShift = 0.f;
   float saturation = 1.f;
   float contrast = 1.f;
+  glm::vec4 colorFilter{1, 1, 1, 1};  // multiplies the graded image
   glm::vec3 channelMixerRed{1, 0, 0};
   glm::vec3 channelMixerGreen{0, 1, 0};
   glm::vec3 channelMixerBlue{0, 0, 1};
