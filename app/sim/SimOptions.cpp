@@ -8,7 +8,7 @@ const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json]\n"
-         "                 [--watch NAME[,NAME...]] [--watch-every S]\n";
+         "                 [--watch NAME[,NAME...]] [--watch-every S] [--panel]\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -36,6 +36,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         if (comma > start) o.watch.push_back(v.substr(start, comma - start));
         start = comma + 1;
       }
+    } else if (a == "--panel") {
+      o.panel = true;
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;

@@ -19,6 +19,7 @@ struct SimOptions {
   std::string input;               // input script
   std::vector<std::string> watch;  // scene object names followed in "watch" lines
   double watchEvery = 0.1;         // seconds of game time between watch lines
+  bool panel = false;              // "panel" lines: the design panel's scan at each level start
 };
 
 // Parses argv; on failure returns nullopt and sets `error`.

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/common/Boot.h"
+#include "app/sim/PanelTrace.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Trace.h"
@@ -65,9 +66,11 @@ int main(int argc, char** argv) {
 
   long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
   Watch watch(world, trace, opt.watch, opt.watchEvery);
+  PanelTrace panel(world, trace, opt.panel);
   for (long i = 0; i < frames; ++i) {
     world.Step(opt.dt);
     watch.Frame();
+    panel.Frame();
   }
 
   char hash[17];
