@@ -111,6 +111,8 @@ void GameDesignPanel::OnDestroy() {
 void GameDesignPanel::ShowPanel() {
   Initialize();
   if (_panel) _panel->SetActive(true);
+  // Layouts skip switched-off objects: the build above laid out a hidden body.
+  RefreshLayouts();
 }
 
 void GameDesignPanel::HidePanel() {
@@ -258,7 +260,7 @@ void GameDesignPanel::CheckPreviousCategoryPath(const std::string& path) {
   if (parts.size() > 1) TryCreateCategory(Join(parts, parts.size() - 1));
 }
 
-void GameDesignPanel::ShowInformationOnPath(const std::string& path) {
+void GameDesignPanel::ShowInformationOnPath(std::string path) {
   for (auto& [p, list] : _pathToElement)
     for (auto& e : list)
       if (e) e->SetActive(false);

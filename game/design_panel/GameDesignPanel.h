@@ -71,7 +71,7 @@ class GameDesignPanel : public Component {
   GDPanelElement* CopyRow(const std::string& templatePath);
   void ClickBackButton();
   void AddGdElement(const std::string& path, GDPanelElement& element);
-  void ShowInformationOnPath(const std::string& path);
+  void ShowInformationOnPath(std::string path);  // by value: it may be given _backPath, which it moves on
   void HideEmptyGroups();
   void ShowElements(const std::string& path);
   void ShowCategories(const std::string& path);

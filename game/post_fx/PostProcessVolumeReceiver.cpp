@@ -1,5 +1,7 @@
 #include "game/post_fx/PostProcessVolumeReceiver.h"
 
+#include <cstdio>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -33,6 +35,24 @@ void PostProcessVolumeReceiver::OnStart() {
 PostProcessProfile* PostProcessVolumeReceiver::Target() const {
   auto* cam = ready_ ? GetComponent<Camera>() : nullptr;
   return cam ? cam->profile() : nullptr;
+}
+
+std::string PostProcessVolumeReceiver::ReportState() const {
+  const PostProcessProfile* p = Target();
+  if (!p) return "inert";
+  std::string out;
+  auto add = [&out](const char* name, bool on, float v) {
+    if (!on) return;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%s%s %.2f", out.empty() ? "" : " ", name, v);
+    out += buf;
+  };
+  add("bloom", p->bloom.active, p->bloom.settings.intensity);
+  add("grading", p->colorGrading.active, p->colorGrading.settings.saturation);
+  add("vignette", p->vignette.active, p->vignette.settings.intensity);
+  add("grain", p->grain.active, p->grain.settings.intensity);
+  add("chromatic", p->chromaticAberration.active, p->chromaticAberration.settings.intensity);
+  return out.empty() ? "plain" : out;
 }
 
 void PostProcessVolumeReceiver::SetValues(const PostProcessVolume& volume, float percentage) {

@@ -125,7 +125,23 @@ def lamp(name, pos, color, intensity=1.4, rng=6):
     }
 
 
-def room(name, w, d, walls, furniture, ghost_at, lights, floor_color):
+def post_volume(name, pos, size, inner, profile):
+    """A box where the camera's image effects blend towards `profile` (full strength inside `inner`).
+    The camera rides high behind the ghost, so the box must reach up to it."""
+    return {
+        "name": name,
+        "layer": DEFAULT,
+        "position": pos,
+        "components": [
+            {"type": "BoxCollider", "size": size, "isTrigger": True},
+            {"type": "SphereCollider", "isTrigger": True, "enabled": False},
+            {"type": "PostProcessVolume", "ShapeOfVolume": "BOX", "OuterBoxSize": size, "InnerBoxSize": inner,
+             "profile": profile},
+        ],
+    }
+
+
+def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, volumes=()):
     """A rectangular room w x d centred on the origin, with outer walls, inner `walls` and `furniture`."""
     hw, hd, t = w / 2, d / 2, 0.4
     outer = [
@@ -160,7 +176,7 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color):
                 {"type": "PlayerInput", "inputMode": "Common", "updateMode": "FixedUpdate",
                  "sensitivity": 1, "integrationDeph": 4, "fadingAfterRelease": 0}]},
             {"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
-        ],
+        ] + ([{"name": "PostFx", "children": list(volumes)}] if volumes else []),
     }
 
 
@@ -186,6 +202,13 @@ LEVELS = {
         lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], [1, 0.78, 0.5]),
                 lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
+        # The bedroom is a cold, dim place: a heavy vignette and a grey-blue grade while the camera is over it.
+        volumes=[post_volume("Bedroom Gloom", [5.2, 9, -5], [5.6, 8, 14], [3.4, 6, 10], {
+            "vignette": {"active": True, "settings": {"intensity": 0.85, "smoothness": 0.6, "roundness": 1,
+                                                       "color": [0.02, 0.02, 0.06, 1]}},
+            "colorGrading": {"active": True, "settings": {"postExposure": -0.6, "contrast": 1.25, "saturation": 0.35,
+                                                           "colorFilter": [0.75, 0.85, 1.0, 1]}},
+        })],
     ),
 }
 
