@@ -75,6 +75,11 @@ class WriteContext {
   virtual void RefToJson(Object* target, Json& out) = 0;
 };
 
+// How blending two records of a struct treats a field, declared where the field is registered:
+// Mix a + (b - a) t (floats and float vectors), MixWhole the same truncated towards zero (int32),
+// To takes b, From takes a, Keep leaves the working record's value for code with its own rule.
+enum class FieldBlend : uint8_t { Keep, Mix, MixWhole, To, From };
+
 // The design-panel marker: a field or method registered with .Exposed(...) is shown in the
 // panel under Path, "Game Design Panel" or "Game Design Panel/<path>".
 struct GDPanelExposeAttribute {
@@ -97,7 +102,12 @@ struct FieldInfo {
   void (*read)(void* field, const Json& j, ReadContext& ctx) = nullptr;
   void (*write)(const void* field, Json& out, WriteContext& ctx) = nullptr;
   void (*clone)(void* dst, const void* src, CloneContext& ctx) = nullptr;
+  FieldBlend blend = FieldBlend::Keep;
 
+  FieldInfo& Blend(FieldBlend b) {
+    blend = b;
+    return *this;
+  }
   FieldInfo& Exposed(GDPanelExposeAttribute mark = {}) {
     flags |= kExposed;
     category = std::move(mark.Path);

@@ -429,6 +429,10 @@ void GlRenderer::Submit(const DrawList& list) {
   m.DrawUi(list);
 }
 
+void GlRenderer::Finish() {
+  glFinish();
+}
+
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {
   std::vector<uint8_t> px(size_t(width) * size_t(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
