@@ -481,8 +481,34 @@ def townsfolk(citizens, hunters):
     return out
 
 
+def post_volume(name, pos, size, inner, profile):
+    """A box where the camera's image effects blend towards `profile` (full strength inside `inner`).
+    The camera rides high behind the ghost, so the box must reach up to it."""
+    return {
+        "name": name,
+        "layer": DEFAULT,
+        "position": pos,
+        "components": [
+            {"type": "BoxCollider", "size": size, "isTrigger": True},
+            {"type": "SphereCollider", "isTrigger": True, "enabled": False},
+            {"type": "PostProcessVolume", "ShapeOfVolume": "BOX", "OuterBoxSize": size, "InnerBoxSize": inner,
+             "profile": profile},
+        ],
+    }
+
+
+def gloom(name, pos, size, inner, vignette=0.85, exposure=-0.6, saturation=0.35, tint=(0.75, 0.85, 1.0)):
+    """A dim, cold corner: a heavy vignette and a grey-blue grade while the camera is over it."""
+    return post_volume(name, pos, size, inner, {
+        "vignette": {"active": True, "settings": {"intensity": vignette, "smoothness": 0.6, "roundness": 1,
+                                                   "color": [0.02, 0.02, 0.06, 1]}},
+        "colorGrading": {"active": True, "settings": {"postExposure": exposure, "contrast": 1.25,
+                                                       "saturation": saturation, "colorFilter": [*tint, 1]}},
+    })
+
+
 def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=(),
-         kit=(), ghost_components=()):
+         kit=(), ghost_components=(), volumes=()):
     """A rectangular room w x d centred on the origin: outer walls with exits (side, offset), inner `walls`
     (x, z, size x, size z), furniture, the ghost, and its townsfolk; `kit` adds designer-built characters
     and what they need (routes), `ghost_components` components on the ghost."""
@@ -526,7 +552,7 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
             dict({"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
                  **({"components": list(ghost_components)} if ghost_components else {})),
             {"name": "Townsfolk", "children": townsfolk(citizens, hunters) + list(kit)},
-        ],
+        ] + ([{"name": "PostFx", "children": list(volumes)}] if volumes else []),
     }
 
 
@@ -575,6 +601,7 @@ LEVELS = {
                 lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
         exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
+        volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10])],
         citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], [0.75, 0.35, 0.3, 1]), ([5.0, 0, -2.0], [0.4, 0.6, 0.35, 1])],
     ),
     "Level2": room(
@@ -600,6 +627,12 @@ LEVELS = {
                 lamp("Lamp Study", [6.0, 2.2, 1.0], [0.8, 0.85, 1.0])],
         floor_color=[0.36, 0.3, 0.26, 1],
         exits=[("W", -4.0), ("N", -6.0), ("E", 2.0), ("S", 6.0)],
+        # A sickly grade near the hunter's post at the hall's south end.
+        volumes=[post_volume("Hunter's Post", [0.0, 12, -12], [6.0, 6, 8], [4.0, 4, 5], {
+            "colorGrading": {"active": True, "settings": {"saturation": 0.6, "contrast": 1.1,
+                                                           "colorFilter": [0.8, 1.0, 0.65, 1]}},
+            "vignette": {"active": True, "settings": {"intensity": 0.5, "smoothness": 0.5, "roundness": 1,
+                                                       "color": [0.05, 0.08, 0.02, 1]}}})],
         citizens=[([-6.0, 0, -2.5], None), ([-6.5, 0, 3.5], [0.8, 0.6, 0.25, 1]), ([-1.5, 0, 4.0], [0.6, 0.3, 0.6, 1]),
                   ([5.0, 0, 3.5], [0.4, 0.6, 0.35, 1]), ([5.5, 0, -3.0], [0.75, 0.35, 0.3, 1])],
         hunters=[([1.0, 0, -5.5], 0)],
@@ -628,6 +661,8 @@ LEVELS = {
                 lamp("Lamp Master", [7.0, 2.2, -2.0], [0.8, 0.8, 1.0])],
         floor_color=[0.33, 0.25, 0.2, 1],
         exits=[("N", -8.0), ("N", 8.0), ("W", -5.0), ("E", -2.0), ("S", -2.0)],
+        # The dining room is the manor's dark cellar of a room.
+        volumes=[gloom("Dining Dark", [-6.75, 12, -11], [6.5, 6, 10], [4.5, 4, 7], vignette=0.95, exposure=-0.9)],
         citizens=[([-7.0, 0, 5.0], None), ([1.0, 0, 6.0], [0.8, 0.6, 0.25, 1]), ([-6.5, 0, -1.5], [0.6, 0.3, 0.6, 1]),
                   ([-1.5, 0, -2.0], [0.4, 0.6, 0.35, 1]), ([1.5, 0, -5.0], [0.75, 0.35, 0.3, 1]),
                   ([5.5, 0, -1.0], [0.3, 0.5, 0.7, 1])],
@@ -640,8 +675,12 @@ LEVELS = {
         walls=[(2.5, 1.3, 0.3, 11.4), (-3.5, -4.5, 4.0, 0.3)],
         furniture=[
             table("Parlour Table", [-4.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
-            chair("Parlour Chair", [-4.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
+            shove_chair("Parlour Chair", [-4.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
             sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
+            {"name": "Props", "children": [vase("Parlour Vase", [-4.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1])] + scatter(
+                "Candle Scatter", [[-1.5, 0.03, 5.0], [-7.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
+                                   [1.5, 0.03, 5.5]],
+                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
             bookcase("Gallery Shelves", [8.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
             table("Gallery Table", [6.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
             fireplace("Parlour Hearth", [-5.5, 0, -6.55]),
@@ -652,6 +691,8 @@ LEVELS = {
                 lamp("Lamp Gallery", [5.5, 2.2, 0.0], [0.8, 0.85, 1.0])],
         floor_color=[0.3, 0.24, 0.2, 1],
         exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
+        # The watchman's gallery is lit cold and dim.
+        volumes=[gloom("Gallery Gloom", [5.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
         kit=[route("gallery", "Gallery Route", [(5.0, 5.0), (8.0, 5.0), (8.0, -1.0), (5.0, -1.0)])] +
             watchmen([([5.0, 0, 5.0], 90, "gallery")]) +
             visitors([[-5.5, 0, 3.5], [-3.0, 0, 3.0], [-6.0, 0, 0.5]]),
