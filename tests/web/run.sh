@@ -5,4 +5,4 @@ set -euo pipefail
 cd "$(dirname "$0")"
 command -v node >/dev/null && command -v npm >/dev/null || { echo "tests/web: needs node and npm"; exit 1; }
 [ -d node_modules/playwright-core ] || npm ci --no-audit --no-fund --loglevel=error
-exec node --test --test-reporter=spec browser.test.mjs
+exec node --test browser.test.mjs
