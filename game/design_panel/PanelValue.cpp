@@ -3,7 +3,9 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace haunt {
 
@@ -44,11 +46,21 @@ bool WritePanelValue(const FieldInfo& f, void* a, const PanelValue& v) {
 std::string PanelValueText(const PanelValue& v) {
   return std::visit(
       [](auto x) -> std::string {
-        if constexpr (std::is_same_v<decltype(x), bool>) {
+        using X = decltype(x);
+        if constexpr (std::is_same_v<X, bool>) {
           return x ? "true" : "false";
+        } else if constexpr (std::is_floating_point_v<X>) {
+          // The shortest text that reads back the same (every libc++ the game builds with has snprintf;
+          // not all have floating-point to_chars).
+          char buf[64];
+          for (int digits = 1; digits <= 17; ++digits) {
+            std::snprintf(buf, sizeof buf, "%.*g", digits, double(x));
+            if (X(std::strtod(buf, nullptr)) == x) break;
+          }
+          return buf;
         } else {
           char buf[64];
-          auto r = std::to_chars(buf, buf + sizeof buf, x);  // shortest text that reads back the same
+          auto r = std::to_chars(buf, buf + sizeof buf, x);
           return std::string(buf, r.ptr);
         }
       },
@@ -86,14 +98,31 @@ std::optional<T> ParseNumber(std::string t, std::string& error) {
     }
   }
   T v{};
-  auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (t.empty() || r.ec == std::errc::invalid_argument || r.ptr != t.data() + t.size()) {
-    error = "not a number";
-    return std::nullopt;
-  }
-  if (r.ec == std::errc::result_out_of_range) {
-    error = "value out of range";
-    return std::nullopt;
+  if constexpr (std::is_floating_point_v<T>) {
+    // strtod, not from_chars: floating-point from_chars is missing from some libc++ the game builds with.
+    const bool plain = !t.empty() && t.find_first_not_of("0123456789.-eE+") == std::string::npos;
+    char* end = nullptr;
+    errno = 0;
+    const double d = plain ? std::strtod(t.c_str(), &end) : 0.0;
+    if (!plain || end != t.c_str() + t.size()) {
+      error = "not a number";
+      return std::nullopt;
+    }
+    if (errno == ERANGE || !std::isfinite(d) || std::abs(d) > double(std::numeric_limits<T>::max())) {
+      error = "value out of range";
+      return std::nullopt;
+    }
+    v = T(d);
+  } else {
+    auto r = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || r.ec == std::errc::invalid_argument || r.ptr != t.data() + t.size()) {
+      error = "not a number";
+      return std::nullopt;
+    }
+    if (r.ec == std::errc::result_out_of_range) {
+      error = "value out of range";
+      return std::nullopt;
+    }
   }
   if constexpr (std::is_floating_point_v<T>) {
     if (!std::isfinite(v)) {
