@@ -107,9 +107,9 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
   await t.test("the level is drawn", () => {
     assert.equal(rest.width, 540);
     assert.equal(rest.height, 960);
-    assert.ok(has(rest, 0x533f31), "floor colour");
-    assert.ok(has(rest, 0x6b645f), "wall colour");
-    assert.ok(near(rest, (505 * rest.width + 270) * 4, 0xa8b8db), "the ghost mid-screen");
+    assert.ok(has(rest, 0x2a231f), "floor colour");
+    assert.ok(has(rest, 0x3b3a3b), "wall colour");
+    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xa9b1c4), "the ghost mid-screen");
   });
 
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
