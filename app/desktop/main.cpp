@@ -15,6 +15,8 @@
 #include "engine/sdl/SdlAudioOutput.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/ui/UiPointer.h"
+#include "engine/ui/UiTextInput.h"
 
 using namespace haunt;
 
@@ -73,6 +75,14 @@ int main(int argc, char** argv) {
   long drawn = 0;
   DrawList frame;
   while (window->PumpEvents(world.GetSystem<Input>())) {
+    // The keyboard types into the text field that has the focus, if any.
+    for (const auto& k : window->TakeKeyStrokes()) {
+      UiTextInput* field = world.GetSystem<UiPointer>().focused();
+      if (!field) continue;
+      if (k.kind == SdlWindow::KeyStroke::Kind::Text) field->Type(k.text);
+      if (k.kind == SdlWindow::KeyStroke::Kind::Backspace) field->Backspace();
+      if (k.kind == SdlWindow::KeyStroke::Kind::Submit) field->Submit();
+    }
     double now = SdlWindow::Now();
     double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;

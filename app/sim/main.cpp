@@ -9,6 +9,7 @@
 #include "app/common/StartupWatch.h"
 #include "app/sim/DataCheck.h"
 #include "app/sim/DemoRun.h"
+#include "app/sim/PanelTrace.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/Trace.h"
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
 
   const long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
   Watch watcher(world, trace, opt.watch, opt.watchEvery);
+  PanelTrace panel(world, trace, opt.panel);
   for (long i = 0; i < frames; ++i) {
     world.Step(opt.dt);
     if (watch.failed()) {
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
     }
     watch.Update();
     watcher.Frame();
+    panel.Frame();
     if (!*out) break;
   }
 

@@ -81,7 +81,7 @@ void PrintRow(const char* row, int n, Timing t, const std::string& extra = "") {
 
 // A furnished room: floor, four walls, tables; 20 trigger zones of mixed shapes on the floor; and
 // `n` dynamic bodies (boxes, spheres, upright capsules) dropped from a grid so they settle apart.
-struct RoomSpec {
+struct RoomPlan {
   enum Kind { Box, Sphere, Capsule };
   struct Piece {
     Kind kind;
@@ -92,33 +92,33 @@ struct RoomSpec {
   std::vector<Piece> statics, triggers, bodies;
 };
 
-RoomSpec MakeRoom(int n) {
-  RoomSpec s;
+RoomPlan MakeRoom(int n) {
+  RoomPlan s;
   int side = int(std::ceil(std::sqrt(double(n))));
   float spacing = 1.6f, half = side * spacing * 0.5f + 2.f;
-  s.statics.push_back({RoomSpec::Box, {0, -0.5f, 0}, {2 * half, 1, 2 * half}, 0});
+  s.statics.push_back({RoomPlan::Box, {0, -0.5f, 0}, {2 * half, 1, 2 * half}, 0});
   for (int k = 0; k < 4; ++k) {
     glm::vec3 p =
         k < 2 ? glm::vec3(k == 0 ? -half : half, 1.5f, 0) : glm::vec3(0, 1.5f, k == 2 ? -half : half);
     glm::vec3 sz = k < 2 ? glm::vec3(0.2f, 3, 2 * half) : glm::vec3(2 * half, 3, 0.2f);
-    s.statics.push_back({RoomSpec::Box, p, sz, 1});
+    s.statics.push_back({RoomPlan::Box, p, sz, 1});
   }
   for (int k = 0; k < 8; ++k) {
     float a = float(k) * 0.785f;
     s.statics.push_back(
-        {RoomSpec::Box, {std::cos(a) * half * 0.6f, 0.4f, std::sin(a) * half * 0.6f}, {1.2f, 0.8f, 0.8f}, 2});
+        {RoomPlan::Box, {std::cos(a) * half * 0.6f, 0.4f, std::sin(a) * half * 0.6f}, {1.2f, 0.8f, 0.8f}, 2});
   }
   for (int k = 0; k < 20; ++k) {
     glm::vec3 p((float(k % 5) - 2.f) * half * 0.35f, 0.6f, (float(k / 5) - 1.5f) * half * 0.4f);
-    auto kind = RoomSpec::Kind(k % 3);
-    glm::vec3 size = kind == RoomSpec::Box ? glm::vec3(2.5f, 1.2f, 2.5f) : glm::vec3(1.3f, 2.4f, 0);
+    auto kind = RoomPlan::Kind(k % 3);
+    glm::vec3 size = kind == RoomPlan::Box ? glm::vec3(2.5f, 1.2f, 2.5f) : glm::vec3(1.3f, 2.4f, 0);
     s.triggers.push_back({kind, p, size, 0});
   }
   for (int i = 0; i < n; ++i) {
     glm::vec3 p((float(i % side) - side * 0.5f + 0.5f) * spacing, 1.5f + float(i % 7) * 0.35f,
                 (float(i / side) - side * 0.5f + 0.5f) * spacing);
-    auto kind = RoomSpec::Kind(i % 3);
-    glm::vec3 size = kind == RoomSpec::Box ? glm::vec3(0.5f) : glm::vec3(0.3f, 1.f, 0);
+    auto kind = RoomPlan::Kind(i % 3);
+    glm::vec3 size = kind == RoomPlan::Box ? glm::vec3(0.5f) : glm::vec3(0.3f, 1.f, 0);
     s.bodies.push_back({kind, p, size, 2});
   }
   return s;
@@ -147,19 +147,19 @@ struct EngineRoom {
   std::map<const Collider*, int> bodyIndex;
   PairSet pairs;
 
-  Collider* AddShape(GameObject& go, const RoomSpec::Piece& p) {
+  Collider* AddShape(GameObject& go, const RoomPlan::Piece& p) {
     switch (p.kind) {
-      case RoomSpec::Box: {
+      case RoomPlan::Box: {
         auto* b = go.AddComponent<BoxCollider>();
         b->size = p.size;
         return b;
       }
-      case RoomSpec::Sphere: {
+      case RoomPlan::Sphere: {
         auto* s = go.AddComponent<SphereCollider>();
         s->radius = p.size.x;
         return s;
       }
-      case RoomSpec::Capsule: {
+      case RoomPlan::Capsule: {
         auto* c = go.AddComponent<CapsuleCollider>();
         c->radius = p.size.x;
         c->height = p.size.y;
@@ -168,14 +168,14 @@ struct EngineRoom {
     }
     return nullptr;
   }
-  GameObject& Place(const char* name, const RoomSpec::Piece& p) {
+  GameObject& Place(const char* name, const RoomPlan::Piece& p) {
     auto& go = world.CreateObject(name);
     go.transform().SetPosition(p.pos);
     go.SetLayer(p.layer);
     return go;
   }
 
-  explicit EngineRoom(const RoomSpec& s) {
+  explicit EngineRoom(const RoomPlan& s) {
     for (auto& p : s.statics) AddShape(Place("static", p), p);
     for (size_t i = 0; i < s.triggers.size(); ++i) {
       auto& go = Place("zone", s.triggers[i]);
@@ -238,20 +238,20 @@ struct RawRoom : btOverlapFilterCallback {
     return (collides[a->getUserIndex()] >> b->getUserIndex()) & 1u;
   }
 
-  btCollisionShape* Shape(const RoomSpec::Piece& p) {
+  btCollisionShape* Shape(const RoomPlan::Piece& p) {
     std::unique_ptr<btCollisionShape> s;
     switch (p.kind) {
-      case RoomSpec::Box: {
+      case RoomPlan::Box: {
         btVector3 h(p.size.x * 0.5f, p.size.y * 0.5f, p.size.z * 0.5f);
         auto box = std::make_unique<btBoxShape>(h);
         box->setMargin(std::min(0.04f, float(std::min({h.x(), h.y(), h.z()})) * 0.2f));
         s = std::move(box);
         break;
       }
-      case RoomSpec::Sphere:
+      case RoomPlan::Sphere:
         s = std::make_unique<btSphereShape>(p.size.x);
         break;
-      case RoomSpec::Capsule:
+      case RoomPlan::Capsule:
         s = std::make_unique<btCapsuleShape>(p.size.x, p.size.y - 2 * p.size.x);
         break;
     }
@@ -260,11 +260,11 @@ struct RawRoom : btOverlapFilterCallback {
   }
   btTransform At(glm::vec3 p) { return btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)); }
 
-  RawRoom(const RoomSpec& s, const PhysicsSettings& settings, float dt) : fixedDt(dt) {
+  RawRoom(const RoomPlan& s, const PhysicsSettings& settings, float dt) : fixedDt(dt) {
     for (int l = 0; l < 32; ++l) collides[l] = settings.CollidesWith(l).value;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(this);
     dyn.setForceUpdateAllAabbs(false);
-    auto addStatic = [&](const RoomSpec::Piece& p, bool trigger) {
+    auto addStatic = [&](const RoomPlan::Piece& p, bool trigger) {
       auto o = std::make_unique<btCollisionObject>();
       o->setCollisionShape(Shape(p));
       o->setWorldTransform(At(p.pos));
@@ -358,9 +358,9 @@ struct RawRoom : btOverlapFilterCallback {
 };
 
 void PhysicsRow(int n) {
-  RoomSpec spec = MakeRoom(n);
-  EngineRoom engine(spec);
-  RawRoom raw(spec, engine.pw.settings(), engine.world.time().fixedDeltaTime);
+  RoomPlan plan = MakeRoom(n);
+  EngineRoom engine(plan);
+  RawRoom raw(plan, engine.pw.settings(), engine.world.time().fixedDeltaTime);
   const int steps = 500, chunk = 10;
   Timing t = Interleave(
       steps / chunk, chunk,
@@ -520,7 +520,7 @@ struct RawMover {
   btVector3 pos;
   float skin = 0.08f;
 
-  RawMover(const RoomSpec& room, glm::vec3 start) : pos(start.x, start.y, start.z) {
+  RawMover(const RoomPlan& room, glm::vec3 start) : pos(start.x, start.y, start.z) {
     for (auto& p : room.statics) {
       btVector3 h(p.size.x * 0.5f, p.size.y * 0.5f, p.size.z * 0.5f);
       auto box = std::make_unique<btBoxShape>(h);
@@ -601,8 +601,8 @@ struct RawMover {
 };
 
 void ControllerRow() {
-  RoomSpec room = MakeRoom(100);
-  EngineRoom engine(RoomSpec{room.statics, {}, {}});
+  RoomPlan room = MakeRoom(100);
+  EngineRoom engine(RoomPlan{room.statics, {}, {}});
   auto& go = engine.world.CreateObject("walker");
   go.transform().SetPosition({0.5f, 1.f, 0.5f});
   auto* cc = go.AddComponent<CharacterController>();

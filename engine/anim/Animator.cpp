@@ -10,7 +10,7 @@ namespace haunt {
 
 HAUNT_REGISTER(Animator) {
   t.Field("controller", &Animator::controller);
-  t.Field("speed", &Animator::speed).Exposed("Animation");
+  t.Field("speed", &Animator::speed);
 }
 
 namespace {

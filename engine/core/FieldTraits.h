@@ -19,6 +19,9 @@ Json& PushBack(Json& j);
 void ReadBool(bool& v, const Json& j, ReadContext& ctx);
 void ReadInt(int32_t& v, const Json& j, ReadContext& ctx);
 void ReadFloat(float& v, const Json& j, ReadContext& ctx);
+void ReadUInt(uint32_t& v, const Json& j, ReadContext& ctx);
+void ReadLong(int64_t& v, const Json& j, ReadContext& ctx);
+void ReadDouble(double& v, const Json& j, ReadContext& ctx);
 void ReadString(std::string& v, const Json& j, ReadContext& ctx);
 bool ReadFloats(float* v, int n, const Json& j, ReadContext& ctx);  // false after an error
 void ReadQuat(glm::quat& q, const Json& j, ReadContext& ctx);
@@ -26,6 +29,9 @@ void ReadEnum(int32_t& v, const EnumInfo* info, const Json& j, ReadContext& ctx)
 void WriteBool(bool v, Json& out);
 void WriteInt(int32_t v, Json& out);
 void WriteFloat(float v, Json& out);
+void WriteUInt(uint32_t v, Json& out);
+void WriteLong(int64_t v, Json& out);
+void WriteDouble(double v, Json& out);
 void WriteString(const std::string& v, Json& out);
 void WriteFloats(const float* v, int n, Json& out);
 void WriteQuat(const glm::quat& q, Json& out);
@@ -83,6 +89,22 @@ struct FieldTraits<float> : PlainTraits<float> {
     json_ops::WriteFloat(*static_cast<const float*>(f), o);
   }
 };
+// The panel's other numeric types: plain numbers in data files.
+template <class T, FieldKind K, void (*R)(T&, const Json&, ReadContext&), void (*W)(T, Json&)>
+struct NumberTraits : PlainTraits<T> {
+  static constexpr FieldKind kind = K;
+  static void Read(void* f, const Json& j, ReadContext& c) { R(*static_cast<T*>(f), j, c); }
+  static void Write(const void* f, Json& o, WriteContext&) { W(*static_cast<const T*>(f), o); }
+};
+template <>
+struct FieldTraits<uint32_t>
+    : NumberTraits<uint32_t, FieldKind::UInt, json_ops::ReadUInt, json_ops::WriteUInt> {};
+template <>
+struct FieldTraits<int64_t>
+    : NumberTraits<int64_t, FieldKind::Long, json_ops::ReadLong, json_ops::WriteLong> {};
+template <>
+struct FieldTraits<double>
+    : NumberTraits<double, FieldKind::Double, json_ops::ReadDouble, json_ops::WriteDouble> {};
 template <>
 struct FieldTraits<std::string> : PlainTraits<std::string> {
   static constexpr FieldKind kind = FieldKind::String;

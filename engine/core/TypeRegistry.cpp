@@ -257,6 +257,25 @@ void ReadFloat(float& v, const Json& j, ReadContext& ctx) {
     ctx.Error("number out of range (" + j.dump() + ")");
 }
 
+void ReadUInt(uint32_t& v, const Json& j, ReadContext& ctx) {
+  if (j.is_number_unsigned() && j.get<uint64_t>() <= UINT32_MAX)
+    v = uint32_t(j.get<uint64_t>());
+  else
+    ctx.Error(j.is_number() ? "unsigned integer out of range" : "expected an unsigned integer");
+}
+void ReadLong(int64_t& v, const Json& j, ReadContext& ctx) {
+  if (j.is_number_integer() && !(j.is_number_unsigned() && j.get<uint64_t>() > uint64_t(INT64_MAX)))
+    v = j.get<int64_t>();
+  else
+    ctx.Error(j.is_number() ? "integer out of range" : "expected an integer");
+}
+void ReadDouble(double& v, const Json& j, ReadContext& ctx) {
+  if (j.is_number())
+    v = j.get<double>();
+  else
+    ctx.Error("expected a number");
+}
+
 void ReadString(std::string& v, const Json& j, ReadContext& ctx) {
   if (j.is_string())
     v = j.get<std::string>();
@@ -334,6 +353,15 @@ void WriteInt(int32_t v, Json& out) {
   out = v;
 }
 void WriteFloat(float v, Json& out) {
+  out = v;
+}
+void WriteUInt(uint32_t v, Json& out) {
+  out = v;
+}
+void WriteLong(int64_t v, Json& out) {
+  out = v;
+}
+void WriteDouble(double v, Json& out) {
   out = v;
 }
 void WriteString(const std::string& v, Json& out) {

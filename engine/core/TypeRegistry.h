@@ -19,6 +19,9 @@ enum class FieldKind {
   Bool,
   Int,
   Float,
+  UInt,  // uint32_t
+  Long,  // int64_t
+  Double,
   String,
   Vec2,
   Vec3,
@@ -81,11 +84,26 @@ class WriteContext {
   virtual void RefToJson(Object* target, Json& out) = 0;
 };
 
+// How blending two records of a struct treats a field, declared where the field is registered:
+// Mix a + (b - a) t (floats and float vectors), MixWhole the same truncated towards zero (int32),
+// To takes b, From takes a, Keep leaves the working record's value for code with its own rule.
+enum class FieldBlend : uint8_t { Keep, Mix, MixWhole, To, From };
+
+// The design-panel marker: a field or method registered with .Exposed(...) is shown in the
+// panel under Path, "Game Design Panel" or "Game Design Panel/<path>".
+struct GDPanelExposeAttribute {
+  static constexpr const char* kRoot = "Game Design Panel";
+  GDPanelExposeAttribute() : Path(kRoot) {}
+  GDPanelExposeAttribute(const char* path) : Path(std::string(kRoot) + "/" + path) {}
+  GDPanelExposeAttribute(const std::string& path) : Path(std::string(kRoot) + "/" + path) {}
+  std::string Path;
+};
+
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::Int;
   uint32_t flags = kSerialized;
-  std::string category;               // design panel path, e.g. "Ghost/Movement"
+  std::string category;               // design panel path, e.g. "Game Design Panel/Ghost"
   const TypeInfo* refType = nullptr;  // Ref target type, struct type, or list element's
   const EnumInfo* enumInfo = nullptr;
   FieldKind elementKind = FieldKind::Int;  // for lists
@@ -93,10 +111,15 @@ struct FieldInfo {
   void (*read)(void* field, const Json& j, ReadContext& ctx) = nullptr;
   void (*write)(const void* field, Json& out, WriteContext& ctx) = nullptr;
   void (*clone)(void* dst, const void* src, CloneContext& ctx) = nullptr;
+  FieldBlend blend = FieldBlend::Keep;
 
-  FieldInfo& Exposed(std::string cat) {
+  FieldInfo& Blend(FieldBlend b) {
+    blend = b;
+    return *this;
+  }
+  FieldInfo& Exposed(GDPanelExposeAttribute mark = {}) {
     flags |= kExposed;
-    category = std::move(cat);
+    category = std::move(mark.Path);
     return *this;
   }
   FieldInfo& NotSerialized() {
@@ -114,9 +137,9 @@ struct MethodInfo {
   uint32_t flags = 0;
   std::string category;
   std::function<void(void* self)> call;
-  MethodInfo& Exposed(std::string cat) {
+  MethodInfo& Exposed(GDPanelExposeAttribute mark = {}) {
     flags |= kExposed;
-    category = std::move(cat);
+    category = std::move(mark.Path);
     return *this;
   }
 };

@@ -21,7 +21,7 @@ World::World(WorldOptions options)
     : options_(options),
       random_(options.seed),
       scheduler_(std::make_unique<Scheduler>(
-          time_, options.waitForWorkers,
+          time_, options.waitForWorkers, options.workerThread,
           [this](const char* where, std::exception_ptr e) { ReportUnhandled(where, e); })) {
   previous_ = g_current;
   g_current = this;

@@ -50,6 +50,9 @@ struct WorldOptions {
   // Wait at the end of each frame for worker hops to reach their return point,
   // so continuations land on the same frame in every run.
   bool waitForWorkers = true;
+  // False where threads cannot be started (the browser): hops are queued and run on the
+  // main thread, as the worker would run them, where the loop waits for workers.
+  bool workerThread = true;
   bool headless = true;
   // Where resources, scenes and templates are read from: $HAUNT_DATA when set
   // (the test runner sets it), else "data".

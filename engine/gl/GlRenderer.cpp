@@ -15,7 +15,9 @@
 #include <stb_image_write.h>
 
 #include "engine/gl/FontAtlas.h"
+#include "engine/gl/GlProgram.h"
 #include "engine/gl/MeshBuilder.h"
+#include "engine/gl/PostStack.h"
 #include "engine/log/Logger.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
@@ -117,47 +119,6 @@ uniform sampler2D uTex;
 out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); })";
 
-GLuint Compile(GLenum kind, const char* src, std::string& error) {
-  GLuint s = glCreateShader(kind);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-  }
-  return s;
-}
-
-GLuint Link(const char* vs, const char* fs, std::string& error) {
-  GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
-  GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, error) : 0;
-  if (!f) {
-    if (v) glDeleteShader(v);
-    return 0;
-  }
-  GLuint p = glCreateProgram();
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[1024] = {};
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    error = std::string("shader link: ") + log;
-    glDeleteProgram(p);
-    return 0;
-  }
-  return p;
-}
-
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei count = 0;
@@ -179,6 +140,8 @@ struct GlRenderer::Impl {
   GLuint lit = 0, ui = 0, fontTex = 0;
   GLuint uiVao = 0, uiVbo = 0, lineVao = 0, lineVbo = 0;
   FontAtlas font;
+  PostStack post;
+  bool postReady = false;
   std::map<MeshKey, GpuMesh> meshes;
   std::map<const Mesh*, std::pair<GpuMesh, long>> ownMeshes;  // with the frame they were last drawn
   long frameNumber = 0;
@@ -425,10 +388,14 @@ GlRenderer::~GlRenderer() = default;
 
 bool GlRenderer::Init(std::string& error) {
   Impl& m = *impl_;
-  m.lit = Link(kLitVs, kLitFs, error);
+  m.lit = LinkProgram(kLitVs, kLitFs, error);
   if (!m.lit) return false;
-  m.ui = Link(kUiVs, kUiFs, error);
+  m.ui = LinkProgram(kUiVs, kUiFs, error);
   if (!m.ui) return false;
+  // Without the post stack the scene is still drawn, only without its image effects.
+  std::string postError;
+  m.postReady = m.post.Init(postError);
+  if (!m.postReady) m.log.Error(postError + "; post-processing is off");
   std::string fontError;
   if (!m.font.Bake(FontAtlas::kDefaultFont, kFontBakeSize, fontError))
     m.log.Error(fontError + "; labels are not drawn");
@@ -473,15 +440,27 @@ bool GlRenderer::Init(std::string& error) {
 }
 
 void GlRenderer::Submit(const DrawList& list) {
+  Impl& m = *impl_;
+  // The image effects apply to the world, not to the UI drawn over it.
+  const bool post =
+      list.hasCamera && list.post.enabled && m.postReady && m.post.Begin(list.width, list.height);
   glViewport(0, 0, list.width, list.height);
   const glm::vec4 clear = list.clearColor;
   glClearColor(clear.r, clear.g, clear.b, clear.a);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ++impl_->frameNumber;
-  if (list.hasCamera) impl_->DrawScene(list);
-  impl_->DrawUi(list);
-  impl_->DropUndrawnMeshes();
+  ++m.frameNumber;
+  if (list.hasCamera) m.DrawScene(list);
+  if (post) {
+    m.post.End(list.post);
+    glViewport(0, 0, list.width, list.height);
+  }
+  m.DrawUi(list);
+  m.DropUndrawnMeshes();
+}
+
+void GlRenderer::Finish() {
+  glFinish();
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int width, int height) const {

@@ -41,10 +41,13 @@ struct Scheduler::Impl {
     long frame;
   };
 
-  Impl(const Time& t, bool wait, ErrorSink sink) : time(t), waitForWorkers(wait), onError(std::move(sink)) {}
+  Impl(const Time& t, bool wait, bool thread, ErrorSink sink)
+      : time(t), waitForWorkers(wait), workerThread(thread), onError(std::move(sink)) {}
 
   const Time& time;
   const bool waitForWorkers;
+  const bool workerThread;
+  bool hoppingHere = false;
   ErrorSink onError;
 
   std::vector<std::weak_ptr<Resumable>> resumables;  // for teardown
@@ -162,6 +165,23 @@ struct Scheduler::Impl {
     workerPosts.clear();
   }
 
+  // Without a worker thread the queued hops run here, in order, each up to its next suspension; while
+  // they run this thread counts as the worker, so what they queue for the main thread takes the
+  // worker's path and joins the queues at the frame boundary.
+  void RunHopsHere() {
+    if (workerThread || hoppingHere) return;
+    hoppingHere = true;
+    t_onWorker = true;
+    while (!workerJobs.empty()) {
+      auto job = std::move(workerJobs.front());
+      workerJobs.pop_front();
+      if (job->Alive()) job->handle.resume();
+      --outstandingHops;
+    }
+    t_onWorker = false;
+    hoppingHere = false;
+  }
+
   void WorkerLoop() {
     t_onWorker = true;
     for (;;) {
@@ -183,8 +203,8 @@ struct Scheduler::Impl {
   }
 };
 
-Scheduler::Scheduler(const Time& time, bool waitForWorkers, ErrorSink onError)
-    : impl_(std::make_unique<Impl>(time, waitForWorkers, std::move(onError))) {}
+Scheduler::Scheduler(const Time& time, bool waitForWorkers, bool workerThread, ErrorSink onError)
+    : impl_(std::make_unique<Impl>(time, waitForWorkers, workerThread, std::move(onError))) {}
 
 Scheduler::~Scheduler() {
   Shutdown();
@@ -247,6 +267,7 @@ void Scheduler::PostToWorker(const std::shared_ptr<Resumable>& who) {
   ++im.outstandingHops;
   who->onWorker = true;
   im.workerJobs.push_back(who);
+  if (!im.workerThread) return;  // run at the frame boundary (RunHopsHere)
   if (im.workers.empty()) im.workers.emplace_back([&im] { im.WorkerLoop(); });
   im.cv.notify_all();
 }
@@ -265,7 +286,7 @@ void Scheduler::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
 void Scheduler::RunMainPosts() {
   auto& im = *impl_;
   // Without a worker only this thread touches the queue.
-  if (im.workers.empty() && im.mainPosts.empty()) return;
+  if (im.workers.empty() && im.mainPosts.empty() && im.workerPosts.empty()) return;
   auto ready = std::move(im.readyPosts);
   ready.clear();
   {
@@ -294,8 +315,9 @@ void Scheduler::RunMainPosts() {
 
 void Scheduler::WaitForWorkers() {
   auto& im = *impl_;
+  im.RunHopsHere();
   // No hop has ever been made while there is no worker (the first hop starts it).
-  if (!im.waitForWorkers || im.workers.empty()) return;
+  if (!im.waitForWorkers || (im.workers.empty() && im.workerThread)) return;
   std::unique_lock lock(im.mutex);
   im.cv.wait(lock, [&] { return im.outstandingHops <= 0; });
   im.TakeWorkerReturns();
@@ -303,6 +325,7 @@ void Scheduler::WaitForWorkers() {
 
 void Scheduler::WaitForHops() {
   auto& im = *impl_;
+  im.RunHopsHere();
   std::unique_lock lock(im.mutex);
   im.cv.wait(lock, [&] { return im.outstandingHops <= 0; });
 }

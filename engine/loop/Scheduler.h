@@ -14,7 +14,9 @@ namespace haunt {
 class Scheduler {
  public:
   using ErrorSink = std::function<void(const char* where, std::exception_ptr)>;
-  Scheduler(const Time& time, bool waitForWorkers, ErrorSink onError);
+  // Without a worker thread (a browser page) hops run on this thread at the frame boundary, in the
+  // order they were made, with the same frames and continuations a worker would give them.
+  Scheduler(const Time& time, bool waitForWorkers, bool workerThread, ErrorSink onError);
   ~Scheduler();
   Scheduler(const Scheduler&) = delete;
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <string>
 #include <vector>
@@ -70,6 +71,33 @@ struct UiDraw {
   TextAnchor alignment = TextAnchor::UpperLeft;
 };
 
+// The camera's image effects as the post pass reads them: one switch per group it draws
+// and that group's settings, already reduced to shader terms. Off when the camera has no
+// profile or switches every drawn group off.
+struct DrawPost {
+  bool enabled = false;  // any group below is on
+  bool bloom = false;
+  float bloomIntensity = 0, bloomThreshold = 1, bloomSoftKnee = 0.5f,
+        bloomRadius = 4;  // threshold in linear light
+  bool grading = false;
+  float exposure = 1;  // multiplier: 2^postExposure
+  float contrast = 1, saturation = 1;
+  glm::vec3 colorFilter{1};  // the filter with the white balance (temperature, tint) folded in
+  glm::mat3 channelMixer{1};
+  bool vignette = false;
+  glm::vec3 vignetteColor{0};
+  glm::vec2 vignetteCenter{0.5f};
+  float vignetteIntensity = 0, vignetteSmoothness = 0.2f, vignetteRoundness = 1;
+  bool vignetteRounded = false;
+  bool grain = false;
+  float grainIntensity = 0, grainSize = 1, grainLuminance = 0.8f;
+  bool grainColored = false;
+  bool chromaticAberration = false;
+  float chromaticIntensity = 0;
+  bool dithering = false;
+  uint32_t frame = 0;  // moves the grain and the dither pattern each frame
+};
+
 struct DrawList {
   int width = 0, height = 0;
   glm::vec4 clearColor{0, 0, 0, 1};
@@ -77,6 +105,7 @@ struct DrawList {
   bool hasCamera = false;
   DrawCamera camera;
   DrawLights lights;
+  DrawPost post;
   // Opaque ones first in the order they were switched on, then the transparent ones
   // from far to near (meshes[opaqueCount..]).
   std::vector<MeshDraw> meshes;

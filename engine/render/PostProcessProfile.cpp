@@ -18,40 +18,46 @@ HAUNT_ENUM(Tonemapper, {{"None", 0}, {"Aces", 1}, {"Neutral", 2}});
 HAUNT_ENUM(ColorWheelMode, {{"Linear", 0}, {"Log", 1}});
 HAUNT_ENUM(VignetteMode, {{"Classic", 0}, {"Masked", 1}});
 
+// Each field once, with how the volume blend treats it: M mixes, W mixes to a whole number, V takes
+// the volume's, C keeps the camera's; F fields follow a mode or a rule of their own (below).
 #define F(name) t.Field(#name, &Self::name)
+#define M(name) F(name).Blend(FieldBlend::Mix)
+#define W(name) F(name).Blend(FieldBlend::MixWhole)
+#define V(name) F(name).Blend(FieldBlend::To)
+#define C(name) F(name).Blend(FieldBlend::From)
 
 HAUNT_REGISTER(AntialiasingSettings) {
   using Self = AntialiasingSettings;
-  F(method), F(fxaaPreset), F(taaJitterSpread), F(taaSharpen), F(taaStationaryBlending), F(taaMotionBlending);
+  V(method), F(fxaaPreset), F(taaJitterSpread), F(taaSharpen), F(taaStationaryBlending), F(taaMotionBlending);
 }
 HAUNT_REGISTER(AmbientOcclusionSettings) {
   using Self = AmbientOcclusionSettings;
-  F(intensity), F(radius), F(sampleCount), F(downsampling), F(forceForwardCompatibility), F(highPrecision),
-      F(ambientOnly);
+  M(intensity), M(radius), V(sampleCount), V(downsampling), V(forceForwardCompatibility), V(highPrecision),
+      V(ambientOnly);
 }
 HAUNT_REGISTER(ScreenSpaceReflectionSettings) {
   using Self = ScreenSpaceReflectionSettings;
-  F(blendType), F(reflectionQuality), F(maxDistance), F(iterationCount), F(stepSize), F(widthModifier),
-      F(reflectionBlur), F(reflectBackfaces), F(reflectionMultiplier), F(fadeDistance), F(fresnelFade),
-      F(fresnelFadePower), F(screenEdgeMaskIntensity);
+  V(blendType), V(reflectionQuality), M(maxDistance), W(iterationCount), W(stepSize), M(widthModifier),
+      M(reflectionBlur), V(reflectBackfaces), M(reflectionMultiplier), M(fadeDistance), M(fresnelFade),
+      M(fresnelFadePower), M(screenEdgeMaskIntensity);
 }
 HAUNT_REGISTER(DepthOfFieldSettings) {
   using Self = DepthOfFieldSettings;
-  F(focusDistance), F(aperture), F(focalLength), F(useCameraFov), F(kernelSize);
+  M(focusDistance), M(aperture), M(focalLength), V(useCameraFov), V(kernelSize);
 }
 HAUNT_REGISTER(MotionBlurSettings) {
   using Self = MotionBlurSettings;
-  F(shutterAngle), F(sampleCount), F(frameBlending);
+  M(shutterAngle), W(sampleCount), M(frameBlending);
 }
 HAUNT_REGISTER(EyeAdaptationSettings) {
   using Self = EyeAdaptationSettings;
-  F(lowPercent), F(highPercent), F(minLuminance), F(maxLuminance), F(keyValue), F(dynamicKeyValue),
-      F(adaptationType), F(speedUp), F(speedDown), F(logMin), F(logMax);
+  M(lowPercent), M(highPercent), M(minLuminance), M(maxLuminance), M(keyValue), V(dynamicKeyValue),
+      V(adaptationType), M(speedUp), M(speedDown), W(logMin), W(logMax);
 }
 HAUNT_REGISTER(BloomSettings) {
   using Self = BloomSettings;
-  F(intensity), F(threshold), F(softKnee), F(radius), F(antiFlicker), F(lensDirtTexture),
-      F(lensDirtIntensity);
+  M(intensity), F(threshold), M(softKnee), M(radius), V(antiFlicker), C(lensDirtTexture),
+      M(lensDirtIntensity);
 }
 HAUNT_REGISTER(ColorGradingCurves) {
   using Self = ColorGradingCurves;
@@ -59,29 +65,34 @@ HAUNT_REGISTER(ColorGradingCurves) {
 }
 HAUNT_REGISTER(ColorGradingSettings) {
   using Self = ColorGradingSettings;
-  F(tonemapper), F(neutralBlackIn), F(neutralWhiteIn), F(neutralBlackOut), F(neutralWhiteOut),
-      F(neutralWhiteLevel), F(neutralWhiteClip), F(postExposure), F(temperature), F(tint), F(hueShift),
-      F(saturation), F(contrast), F(channelMixerRed), F(channelMixerGreen), F(channelMixerBlue),
-      F(channelMixerEditingChannel), F(wheelMode), F(linearLift), F(linearGamma), F(linearGain), F(logSlope),
-      F(logPower), F(logOffset), F(curves);
+  V(tonemapper), M(neutralBlackIn), M(neutralWhiteIn), M(neutralBlackOut), M(neutralWhiteOut),
+      M(neutralWhiteLevel), M(neutralWhiteClip), M(postExposure), M(temperature), M(tint), M(hueShift),
+      M(saturation), M(contrast), M(colorFilter), M(channelMixerRed), M(channelMixerGreen),
+      M(channelMixerBlue), V(channelMixerEditingChannel), V(wheelMode), F(linearLift), F(linearGamma),
+      F(linearGain), F(logSlope), F(logPower), F(logOffset), C(curves);
 }
 HAUNT_REGISTER(UserLutSettings) {
   using Self = UserLutSettings;
-  F(lut), F(contribution);
+  C(lut), M(contribution);
 }
 HAUNT_REGISTER(ChromaticAberrationSettings) {
   using Self = ChromaticAberrationSettings;
-  F(spectralTexture), F(intensity);
+  V(spectralTexture), M(intensity);
 }
 HAUNT_REGISTER(GrainSettings) {
   using Self = GrainSettings;
-  F(colored), F(intensity), F(luminanceContribution), F(size);
+  V(colored), M(intensity), M(luminanceContribution), M(size);
 }
 HAUNT_REGISTER(VignetteSettings) {
   using Self = VignetteSettings;
-  F(mode), F(color), F(center), F(intensity), F(smoothness), F(roundness), F(mask), F(opacity), F(rounded);
+  V(mode), M(color), F(center), F(intensity), F(smoothness), F(roundness), F(mask), F(opacity), F(rounded);
 }
 HAUNT_REGISTER(DitheringSettings) {}
+
+#undef C
+#undef V
+#undef W
+#undef M
 
 namespace {
 template <class S>
@@ -161,10 +172,56 @@ float LinearToGamma(float v) {
   return v <= 0.0031308f ? v * 12.92f : 1.055f * std::pow(v, 1.f / 2.4f) - 0.055f;
 }
 
-// In every blend below `a` is the camera's value, `b` the volume's.
-bool BlendSettings(AntialiasingSettings& w, const AntialiasingSettings& a, const AntialiasingSettings& b,
-                   float t) {
-  w.method = b.method;
+namespace {
+
+struct SameObjects : CloneContext {
+  Object* Remap(Object* original) override { return original; }
+};
+
+// The registry's part of a blend: every field of the record by its declared rule.
+void BlendRecord(const TypeInfo& type, void* w, const void* a, const void* b, float t) {
+  SameObjects same;
+  auto at = [](const FieldInfo& f, const void* self) { return f.address(const_cast<void*>(self)); };
+  for (const FieldInfo& f : type.fields) {
+    void* dst = at(f, w);
+    switch (f.blend) {
+      case FieldBlend::Keep:
+        break;
+      case FieldBlend::To:
+        f.clone(dst, at(f, b), same);
+        break;
+      case FieldBlend::From:
+        f.clone(dst, at(f, a), same);
+        break;
+      case FieldBlend::MixWhole:
+        *static_cast<int32_t*>(dst) =
+            MixWhole(*static_cast<const int32_t*>(at(f, a)), *static_cast<const int32_t*>(at(f, b)), t);
+        break;
+      case FieldBlend::Mix: {
+        const int n = f.kind == FieldKind::Vec2   ? 2
+                      : f.kind == FieldKind::Vec3 ? 3
+                      : f.kind == FieldKind::Vec4 ? 4
+                                                  : 1;
+        const auto* pa = static_cast<const float*>(at(f, a));
+        const auto* pb = static_cast<const float*>(at(f, b));
+        auto* pw = static_cast<float*>(dst);
+        for (int i = 0; i < n; ++i) pw[i] = Mix(pa[i], pb[i], t);
+        break;
+      }
+    }
+  }
+}
+
+// The rules no single field can carry: fields that move only in one mode, and the bloom threshold.
+// `a` is the camera's record, `b` the volume's. False when the result must not be used.
+template <class S>
+bool SpecialRules(S&, const S&, const S&, float) {
+  return true;
+}
+
+template <>
+bool SpecialRules(AntialiasingSettings& w, const AntialiasingSettings& a, const AntialiasingSettings& b,
+                  float t) {
   if (b.method == AntialiasingMethod::Fxaa) {
     w.fxaaPreset = b.fxaaPreset;
     return true;
@@ -179,101 +236,16 @@ bool BlendSettings(AntialiasingSettings& w, const AntialiasingSettings& a, const
   return false;
 }
 
-bool BlendSettings(AmbientOcclusionSettings& w, const AmbientOcclusionSettings& a,
-                   const AmbientOcclusionSettings& b, float t) {
-  w.intensity = Mix(a.intensity, b.intensity, t);
-  w.radius = Mix(a.radius, b.radius, t);
-  w.sampleCount = b.sampleCount;
-  w.downsampling = b.downsampling;
-  w.forceForwardCompatibility = b.forceForwardCompatibility;
-  w.highPrecision = b.highPrecision;
-  w.ambientOnly = b.ambientOnly;
-  return true;
-}
-
-bool BlendSettings(ScreenSpaceReflectionSettings& w, const ScreenSpaceReflectionSettings& a,
-                   const ScreenSpaceReflectionSettings& b, float t) {
-  w.maxDistance = Mix(a.maxDistance, b.maxDistance, t);
-  w.widthModifier = Mix(a.widthModifier, b.widthModifier, t);
-  w.reflectionBlur = Mix(a.reflectionBlur, b.reflectionBlur, t);
-  w.reflectionMultiplier = Mix(a.reflectionMultiplier, b.reflectionMultiplier, t);
-  w.fadeDistance = Mix(a.fadeDistance, b.fadeDistance, t);
-  w.fresnelFade = Mix(a.fresnelFade, b.fresnelFade, t);
-  w.fresnelFadePower = Mix(a.fresnelFadePower, b.fresnelFadePower, t);
-  w.screenEdgeMaskIntensity = Mix(a.screenEdgeMaskIntensity, b.screenEdgeMaskIntensity, t);
-  w.iterationCount = MixWhole(a.iterationCount, b.iterationCount, t);
-  w.stepSize = MixWhole(a.stepSize, b.stepSize, t);
-  w.blendType = b.blendType;
-  w.reflectionQuality = b.reflectionQuality;
-  w.reflectBackfaces = b.reflectBackfaces;
-  return true;
-}
-
-bool BlendSettings(DepthOfFieldSettings& w, const DepthOfFieldSettings& a, const DepthOfFieldSettings& b,
-                   float t) {
-  w.focusDistance = Mix(a.focusDistance, b.focusDistance, t);
-  w.aperture = Mix(a.aperture, b.aperture, t);
-  w.focalLength = Mix(a.focalLength, b.focalLength, t);
-  w.useCameraFov = b.useCameraFov;
-  w.kernelSize = b.kernelSize;
-  return true;
-}
-
-bool BlendSettings(MotionBlurSettings& w, const MotionBlurSettings& a, const MotionBlurSettings& b, float t) {
-  w.shutterAngle = Mix(a.shutterAngle, b.shutterAngle, t);
-  w.frameBlending = Mix(a.frameBlending, b.frameBlending, t);
-  w.sampleCount = MixWhole(a.sampleCount, b.sampleCount, t);
-  return true;
-}
-
-bool BlendSettings(EyeAdaptationSettings& w, const EyeAdaptationSettings& a, const EyeAdaptationSettings& b,
-                   float t) {
-  w.lowPercent = Mix(a.lowPercent, b.lowPercent, t);
-  w.highPercent = Mix(a.highPercent, b.highPercent, t);
-  w.minLuminance = Mix(a.minLuminance, b.minLuminance, t);
-  w.maxLuminance = Mix(a.maxLuminance, b.maxLuminance, t);
-  w.keyValue = Mix(a.keyValue, b.keyValue, t);
-  w.speedUp = Mix(a.speedUp, b.speedUp, t);
-  w.speedDown = Mix(a.speedDown, b.speedDown, t);
-  w.logMin = MixWhole(a.logMin, b.logMin, t);
-  w.logMax = MixWhole(a.logMax, b.logMax, t);
-  w.dynamicKeyValue = b.dynamicKeyValue;
-  w.adaptationType = b.adaptationType;
-  return true;
-}
-
-bool BlendSettings(BloomSettings& w, const BloomSettings& a, const BloomSettings& b, float t) {
-  w.intensity = Mix(a.intensity, b.intensity, t);
-  w.softKnee = Mix(a.softKnee, b.softKnee, t);
-  w.radius = Mix(a.radius, b.radius, t);
-  w.lensDirtIntensity = Mix(a.lensDirtIntensity, b.lensDirtIntensity, t);
+template <>
+bool SpecialRules(BloomSettings& w, const BloomSettings& a, const BloomSettings& b, float t) {
   // The threshold moves evenly in linear light, not in its gamma-space value.
   w.threshold = LinearToGamma(Mix(GammaToLinear(a.threshold), GammaToLinear(b.threshold), t));
-  w.antiFlicker = b.antiFlicker;
-  w.lensDirtTexture = a.lensDirtTexture;
   return true;
 }
 
-bool BlendSettings(ColorGradingSettings& w, const ColorGradingSettings& a, const ColorGradingSettings& b,
-                   float t) {
-  w.neutralBlackIn = Mix(a.neutralBlackIn, b.neutralBlackIn, t);
-  w.neutralWhiteIn = Mix(a.neutralWhiteIn, b.neutralWhiteIn, t);
-  w.neutralBlackOut = Mix(a.neutralBlackOut, b.neutralBlackOut, t);
-  w.neutralWhiteOut = Mix(a.neutralWhiteOut, b.neutralWhiteOut, t);
-  w.neutralWhiteLevel = Mix(a.neutralWhiteLevel, b.neutralWhiteLevel, t);
-  w.neutralWhiteClip = Mix(a.neutralWhiteClip, b.neutralWhiteClip, t);
-  w.temperature = Mix(a.temperature, b.temperature, t);
-  w.hueShift = Mix(a.hueShift, b.hueShift, t);
-  w.contrast = Mix(a.contrast, b.contrast, t);
-  w.postExposure = Mix(a.postExposure, b.postExposure, t);
-  w.saturation = Mix(a.saturation, b.saturation, t);
-  w.tint = Mix(a.tint, b.tint, t);
-  w.channelMixerRed = Mix(a.channelMixerRed, b.channelMixerRed, t);
-  w.channelMixerGreen = Mix(a.channelMixerGreen, b.channelMixerGreen, t);
-  w.channelMixerBlue = Mix(a.channelMixerBlue, b.channelMixerBlue, t);
-  w.tonemapper = b.tonemapper;
-  w.channelMixerEditingChannel = b.channelMixerEditingChannel;
-  w.wheelMode = b.wheelMode;
+template <>
+bool SpecialRules(ColorGradingSettings& w, const ColorGradingSettings& a, const ColorGradingSettings& b,
+                  float t) {
   // Only the wheels of the volume's mode move; the other mode's keep their earlier values.
   if (b.wheelMode == ColorWheelMode::Linear) {
     w.linearLift = Mix(a.linearLift, b.linearLift, t);
@@ -284,34 +256,11 @@ bool BlendSettings(ColorGradingSettings& w, const ColorGradingSettings& a, const
     w.logPower = Mix(a.logPower, b.logPower, t);
     w.logOffset = Mix(a.logOffset, b.logOffset, t);
   }
-  w.curves = a.curves;
   return true;
 }
 
-bool BlendSettings(UserLutSettings& w, const UserLutSettings& a, const UserLutSettings& b, float t) {
-  w.contribution = Mix(a.contribution, b.contribution, t);
-  w.lut = a.lut;
-  return true;
-}
-
-bool BlendSettings(ChromaticAberrationSettings& w, const ChromaticAberrationSettings& a,
-                   const ChromaticAberrationSettings& b, float t) {
-  w.intensity = Mix(a.intensity, b.intensity, t);
-  w.spectralTexture = b.spectralTexture;
-  return true;
-}
-
-bool BlendSettings(GrainSettings& w, const GrainSettings& a, const GrainSettings& b, float t) {
-  w.intensity = Mix(a.intensity, b.intensity, t);
-  w.luminanceContribution = Mix(a.luminanceContribution, b.luminanceContribution, t);
-  w.size = Mix(a.size, b.size, t);
-  w.colored = b.colored;
-  return true;
-}
-
-bool BlendSettings(VignetteSettings& w, const VignetteSettings& a, const VignetteSettings& b, float t) {
-  w.color = Mix(a.color, b.color, t);
-  w.mode = b.mode;
+template <>
+bool SpecialRules(VignetteSettings& w, const VignetteSettings& a, const VignetteSettings& b, float t) {
   if (b.mode == VignetteMode::Classic) {
     w.center = Mix(a.center, b.center, t);
     w.intensity = Mix(a.intensity, b.intensity, t);
@@ -326,9 +275,13 @@ bool BlendSettings(VignetteSettings& w, const VignetteSettings& a, const Vignett
   return true;
 }
 
-bool BlendSettings(DitheringSettings&, const DitheringSettings&, const DitheringSettings&, float) {
-  return true;
+template <class S>
+bool BlendSettings(S& w, const S& a, const S& b, float t) {
+  BlendRecord(S::StaticType(), &w, &a, &b, t);
+  return SpecialRules(w, a, b, t);
 }
+
+}  // namespace
 
 void PostProcessProfile::ApplyVolume(PostProcessProfile& target, const PostProcessProfile& original,
                                      const PostProcessProfile& volume, float t, PostProcessProfile& working) {

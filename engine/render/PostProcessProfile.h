@@ -136,6 +136,7 @@ struct ColorGradingSettings {
   float hueShift = 0.f;
   float saturation = 1.f;
   float contrast = 1.f;
+  glm::vec4 colorFilter{1, 1, 1, 1};  // multiplies the graded image
   glm::vec3 channelMixerRed{1, 0, 0};
   glm::vec3 channelMixerGreen{0, 1, 0};
   glm::vec3 channelMixerBlue{0, 0, 1};
@@ -247,34 +248,6 @@ struct PostProcessProfile {
   // `a` blended towards `b` by t, with a's records as the working start.
   static PostProcessProfile Lerp(const PostProcessProfile& a, const PostProcessProfile& b, float t);
 };
-
-// The per-group blends behind ApplyVolume: `working` gets `camera` blended towards
-// `volume`, field by field. False when the result must not be used (anti-aliasing
-// with an unknown method keeps the volume's record).
-bool BlendSettings(AntialiasingSettings& working, const AntialiasingSettings& camera,
-                   const AntialiasingSettings& volume, float t);
-bool BlendSettings(AmbientOcclusionSettings& working, const AmbientOcclusionSettings& camera,
-                   const AmbientOcclusionSettings& volume, float t);
-bool BlendSettings(ScreenSpaceReflectionSettings& working, const ScreenSpaceReflectionSettings& camera,
-                   const ScreenSpaceReflectionSettings& volume, float t);
-bool BlendSettings(DepthOfFieldSettings& working, const DepthOfFieldSettings& camera,
-                   const DepthOfFieldSettings& volume, float t);
-bool BlendSettings(MotionBlurSettings& working, const MotionBlurSettings& camera,
-                   const MotionBlurSettings& volume, float t);
-bool BlendSettings(EyeAdaptationSettings& working, const EyeAdaptationSettings& camera,
-                   const EyeAdaptationSettings& volume, float t);
-bool BlendSettings(BloomSettings& working, const BloomSettings& camera, const BloomSettings& volume, float t);
-bool BlendSettings(ColorGradingSettings& working, const ColorGradingSettings& camera,
-                   const ColorGradingSettings& volume, float t);
-bool BlendSettings(UserLutSettings& working, const UserLutSettings& camera, const UserLutSettings& volume,
-                   float t);
-bool BlendSettings(ChromaticAberrationSettings& working, const ChromaticAberrationSettings& camera,
-                   const ChromaticAberrationSettings& volume, float t);
-bool BlendSettings(GrainSettings& working, const GrainSettings& camera, const GrainSettings& volume, float t);
-bool BlendSettings(VignetteSettings& working, const VignetteSettings& camera, const VignetteSettings& volume,
-                   float t);
-bool BlendSettings(DitheringSettings& working, const DitheringSettings& camera,
-                   const DitheringSettings& volume, float t);
 
 // sRGB transfer, used for the bloom threshold.
 float GammaToLinear(float v);

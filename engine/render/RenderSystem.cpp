@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -26,6 +27,52 @@ namespace {
 glm::mat4 WorldMatrix(const Transform& t) {
   return glm::translate(glm::mat4(1), t.position()) * glm::mat4_cast(t.rotation()) *
          glm::scale(glm::mat4(1), t.lossyScale());
+}
+
+// The groups the post pass draws, in shader terms; the other groups are settings only.
+DrawPost MakePost(const PostProcessProfile& p, long frame) {
+  DrawPost out;
+  out.frame = uint32_t(frame);
+  if ((out.bloom = p.bloom.active)) {
+    const BloomSettings& b = p.bloom.settings;
+    out.bloomIntensity = std::max(0.f, b.intensity);
+    out.bloomThreshold = GammaToLinear(std::max(0.f, b.threshold));
+    out.bloomSoftKnee = std::clamp(b.softKnee, 0.f, 1.f);
+    out.bloomRadius = std::clamp(b.radius, 1.f, 7.f);
+  }
+  if ((out.grading = p.colorGrading.active)) {
+    const ColorGradingSettings& g = p.colorGrading.settings;
+    out.exposure = std::exp2(g.postExposure);
+    out.contrast = std::max(0.f, g.contrast);
+    out.saturation = std::max(0.f, g.saturation);
+    // A warm temperature lifts red and lowers blue; tint moves green against magenta (both -100..100).
+    const float temp = std::clamp(g.temperature, -100.f, 100.f) / 100.f * 0.3f;
+    const float tint = std::clamp(g.tint, -100.f, 100.f) / 100.f * 0.3f;
+    out.colorFilter = glm::vec3(g.colorFilter) * glm::vec3(1 + temp, 1 - tint, 1 - temp);
+    out.channelMixer = glm::mat3(g.channelMixerRed, g.channelMixerGreen, g.channelMixerBlue);
+  }
+  if ((out.vignette = p.vignette.active && p.vignette.settings.mode == VignetteMode::Classic)) {
+    const VignetteSettings& v = p.vignette.settings;
+    out.vignetteColor = glm::vec3(v.color);
+    out.vignetteCenter = v.center;
+    out.vignetteIntensity = std::clamp(v.intensity, 0.f, 1.f);
+    out.vignetteSmoothness = std::clamp(v.smoothness, 0.01f, 1.f);
+    out.vignetteRoundness = std::clamp(v.roundness, 0.f, 1.f);
+    out.vignetteRounded = v.rounded;
+  }
+  if ((out.grain = p.grain.active)) {
+    const GrainSettings& g = p.grain.settings;
+    out.grainIntensity = std::clamp(g.intensity, 0.f, 1.f);
+    out.grainSize = std::clamp(g.size, 0.3f, 3.f);
+    out.grainLuminance = std::clamp(g.luminanceContribution, 0.f, 1.f);
+    out.grainColored = g.colored;
+  }
+  if ((out.chromaticAberration = p.chromaticAberration.active))
+    out.chromaticIntensity = std::clamp(p.chromaticAberration.settings.intensity, 0.f, 1.f);
+  out.dithering = p.dithering.active;
+  out.enabled =
+      out.bloom || out.grading || out.vignette || out.grain || out.chromaticAberration || out.dithering;
+  return out;
 }
 
 DrawCamera MakeCamera(const Camera& cam, int width, int height) {
@@ -103,6 +150,7 @@ void RenderSystem::Build(DrawList& out, int width, int height) const {
     out.hasCamera = true;
     out.clearColor = cam->clearColor;
     out.camera = MakeCamera(*cam, width, height);
+    if (const PostProcessProfile* p = cam->profile()) out.post = MakePost(*p, world().time().frameCount);
     BuildLights(out.lights);
     BuildMeshes(out);
     BuildStrips(out);

@@ -23,6 +23,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(const std::string& title, int width, 
     error = std::string("SDL video: ") + SDL_GetError();
     return nullptr;
   }
+  SDL_StartTextInput();  // typed characters arrive as text events, in the keyboard's layout
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -85,6 +86,12 @@ bool SdlWindow::PumpEvents(Input& input) {
         break;
       case SDL_KEYDOWN:
         if (e.key.keysym.sym == SDLK_ESCAPE) running = false;
+        if (e.key.keysym.sym == SDLK_BACKSPACE) keys_.push_back({KeyStroke::Kind::Backspace, {}});
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER)
+          keys_.push_back({KeyStroke::Kind::Submit, {}});
+        break;
+      case SDL_TEXTINPUT:
+        keys_.push_back({KeyStroke::Kind::Text, e.text.text});
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) Resized(input);

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/sdl/PointerMapper.h"
 
@@ -18,8 +19,16 @@ class SdlWindow {
   SdlWindow(const SdlWindow&) = delete;
   SdlWindow& operator=(const SdlWindow&) = delete;
 
+  // A key press for a focused text field, in the order typed.
+  struct KeyStroke {
+    enum class Kind { Text, Backspace, Submit } kind = Kind::Text;
+    std::string text;  // UTF-8, for Text
+  };
+
   // Drains the event queue into `input`; false once the window was closed or Escape pressed.
   bool PumpEvents(Input& input);
+  // The typing since the last call (text, Backspace, Return), for whichever field has the keyboard.
+  std::vector<KeyStroke> TakeKeyStrokes() { return std::move(keys_); }
   void SwapBuffers();
   int drawableWidth() const { return width_; }
   int drawableHeight() const { return height_; }
@@ -35,6 +44,7 @@ class SdlWindow {
   int width_ = 0, height_ = 0;
   float pointScale_ = 1;  // drawable pixels per window point (high-density screens)
   PointerMapper pointer_;
+  std::vector<KeyStroke> keys_;
 };
 
 }  // namespace haunt

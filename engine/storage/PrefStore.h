@@ -43,8 +43,10 @@ class PrefStore {
   // key it removed, in key order. A failed write reports nothing.
   std::function<void(const std::string& key, std::optional<int> value)> onWrite;
 
- private:
+  // Where the values are kept (PrefStoreBackend.h, inside engine/storage).
   struct Impl;
+
+ private:
   std::unique_ptr<Impl> impl_;
 };
 

@@ -70,10 +70,8 @@ Routine PlayerInput::ControlLoop() {
       fading_ = StartRoutine(ReleaseFading());
     }
     if (isControlActive_) OnControlData();
-    if (updateMode == UpdateMode::FixedUpdate)
-      co_await FixedTick();
-    else
-      co_await NextFrame();
+    // One suspension point: the web toolchain's clang 14 crashes splitting a loop with two.
+    co_await (updateMode == UpdateMode::FixedUpdate ? FixedTick() : NextFrame());
   }
 }
 

@@ -12,10 +12,10 @@
 namespace haunt {
 
 HAUNT_REGISTER(LevelLoader) {
-  t.Field("debugLevel", &LevelLoader::debugLevel);
+  t.Field("debugLevel", &LevelLoader::debugLevel).Exposed();
   t.Field("bakeNavMesh", &LevelLoader::bakeNavMesh);
-  t.Method("LoadDebugLevel", &LevelLoader::LoadDebugLevel);
-  t.Method("ResetProgress", &LevelLoader::ResetProgress);
+  t.Method("LoadDebugLevel", &LevelLoader::LoadDebugLevel).Exposed();
+  t.Method("ResetProgress", &LevelLoader::ResetProgress).Exposed();
 }
 
 namespace {

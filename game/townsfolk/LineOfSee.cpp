@@ -30,10 +30,16 @@ void LineOfSee::Test() {
   if (!ghost) return;  // a level always has its ghost; between levels there is nothing to see
   const glm::vec3 from = transform().position();
   const glm::vec3 target = ghost->transform().position() + glm::vec3(0, 1, 0);
-  const bool blocked = world().GetSystem<PhysicsWorld>().Linecast(from, target, _layerMask).has_value();
   const float d = glm::distance(from, target);
+  // The ray matters only when its answer could change something: the ghost may come into sight, or
+  // the ghost in sight and in range may be hidden. Otherwise it is not cast, so a crowd that mostly
+  // does not see the ghost casts few rays.
+  const bool mayEnter = d < distanceEnter && !isGhostEnter;
+  const bool mayHide = d <= distanceExit && !isGhostExit;
+  const bool blocked = (mayEnter || mayHide) &&
+                       world().GetSystem<PhysicsWorld>().Linecast(from, target, _layerMask).has_value();
   if (!blocked) {
-    if (d < distanceEnter && !isGhostEnter) {
+    if (mayEnter) {
       isGhostEnter = true;
       isGhostExit = false;
       isGhostLOS_ = true;

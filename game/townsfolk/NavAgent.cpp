@@ -102,7 +102,10 @@ bool NavAgent::CanMoveTo(glm::vec3 position, float pathLenghtMaxRatio) {
 }
 
 void NavAgent::MoveToPositionAsync(glm::vec3 position) {
-  StartRoutine(MoveRoutine(AtOwnHeight(position)));
+  // The walk it replaces would only watch the same agent to the same end: re-planning every few
+  // seconds would otherwise pile up one such watcher per call until the agent arrives.
+  StopRoutine(move_);
+  move_ = StartRoutine(MoveRoutine(AtOwnHeight(position)));
 }
 
 Routine NavAgent::MoveRoutine(glm::vec3 goal) {

@@ -49,6 +49,7 @@ class NavAgent : public Component {
   Routine TurnRoutine(glm::vec3 direction);
 
   Ref<NavMeshAgent> agent;
+  RoutineHandle move_;  // the walk under way; a new one replaces it
   bool isBusy_ = false;
   float relativeVelocity_ = 0.f;
   float relativeAngularVelocity_ = 0.f;

@@ -67,6 +67,12 @@ DEMOS = {
         ("go", [(3.0, 1.0), (1.5, -1.5)]),
         ("wait", 6.0),
     ]),
+    # The haunted house: show up among the three visitors in the parlour, out of the watchman's sight.
+    "Level4": ((1.0, -3.0), [
+        ("wait", 1.0),
+        ("go", [(-2.0, 0.5), (-4.5, 2.7)]),
+        ("wait", 9.0),
+    ]),
 }
 
 

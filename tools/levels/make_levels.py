@@ -290,14 +290,8 @@ def citizen_template():
           "children": figure([0.35, 0.55, 0.8, 1], [0.3, 0.3, 0.38, 1])}]}
 
 
-def hunter_template():
-    gun = {"id": "gun", "name": "Gun", "position": [0.3, 1.25, 0.35], "components": [
-        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.08, 0.08, 0.4]}},
-        {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.2, 0.22, 1]}]}]}
-    laser_end = {"id": "laserEnd", "name": "LaserEnd", "position": [0.3, 1.25, 0.55]}
-    laser = {"name": "Laser", "components": [
-        {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "laserEnd"},
-         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08}]}
+def trap_device(color):
+    """The trap a character throws, resting on its holder behind the character's back until then."""
     holder = {"id": "trapHolder", "name": "TrapHolder", "position": [-0.25, 1.0, -0.2]}
     trap = {"id": "trap", "name": "Trap", "position": [-0.25, 1.0, -0.2], "components": [
         {"type": "PositionConstraint", "source": {"ref": "trapHolder"}},
@@ -306,8 +300,20 @@ def hunter_template():
         "children": [
             {"id": "trapVisual", "name": "TrapVisual", "scale": [0.5, 0.5, 0.5], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Cylinder", "size": [1, 0.6, 1]}},
-                {"type": "MeshRenderer", "materials": [{"color": [0.95, 0.55, 0.1, 1]}]}]},
+                {"type": "MeshRenderer", "materials": [{"color": color}]}]},
             dict(zone("trapZone", "TrapZone", 1.3, TRAP, (0, 0, 0)), active=False)]}
+    return holder, trap
+
+
+def hunter_template():
+    gun = {"id": "gun", "name": "Gun", "position": [0.3, 1.25, 0.35], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.08, 0.08, 0.4]}},
+        {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.2, 0.22, 1]}]}]}
+    laser_end = {"id": "laserEnd", "name": "LaserEnd", "position": [0.3, 1.25, 0.55]}
+    laser = {"name": "Laser", "components": [
+        {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "laserEnd"},
+         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08}]}
+    holder, trap = trap_device([0.95, 0.55, 0.1, 1])
     return {"name": "Hunter", "layer": HUNTER, "components": body("Hunter", HUNTER, 1.5) + [
         {"type": "Hunter", "_los": {"ref": "eyes"}, "_visibleZone": {"ref": "visibleZone"}},
         {"type": "PatrolHunterState", "_moveSpeed": 1.0, "_radarZone": {"ref": "radarZone"},
@@ -335,6 +341,116 @@ def hunter_template():
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
              {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}}],
           "children": figure([0.22, 0.25, 0.2, 1], [0.15, 0.15, 0.17, 1], hat=[0.12, 0.1, 0.08, 1])}]}
+
+
+def radar(rid, name, radius, pos=(0, 1, 0), extra=()):
+    """A combat-kit radar: a sphere trigger on the zone layer (so it senses only the ghost)."""
+    return {"id": rid + "Object", "name": name, "layer": TRIGGER, "position": list(pos), "components": [
+        {"type": "SphereCollider", "radius": radius, "isTrigger": True},
+        {"type": "TargetsRadar", "id": rid}, *extra]}
+
+
+def node(state, *transitions):
+    """A graph node by component id, with (trigger name, target state id) transitions."""
+    return {"state": {"ref": state}, "transitions": [{"trigger": t, "state": {"ref": to}} for t, to in transitions]}
+
+
+def stop_at_game_end():
+    """The graph is switched off when the level is won or lost (its AiDisabled transition takes it to rest)."""
+    return [{"type": "GlobalEventReaction", "eventType": e, "OnEvent": [{"target": {"ref": "agent"}, "method": "Disable"}]}
+            for e in ("Victory", "Defeat")]
+
+
+def watchman_template():
+    """A night watchman built from the kit alone: walks his route, chases the ghost once it is in his
+    sight, burns it with the laser and throws his trap from close by, and gives up when it is gone."""
+    gun = {"id": "gun", "name": "Lantern Gun", "position": [0.3, 1.25, 0.35], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.1, 0.1, 0.35]}},
+        {"type": "MeshRenderer", "materials": [{"color": [0.35, 0.3, 0.12, 1]}]}]}
+    # While the laser is off its end and its hit glow are held at the gun, so the bolt's ends meet and
+    # nothing shows; while it is on, the canon moves both onto the target after the constraints have run.
+    hold = [{"type": "PositionConstraint", "source": {"ref": "gun"}}]
+    beam_end = {"id": "beamEnd", "name": "BeamEnd", "position": [0.3, 1.25, 0.35], "components": hold}
+    hit = {"id": "hitFx", "name": "LaserHit", "position": [0.3, 1.25, 0.35], "components": hold + [
+        {"type": "MeshFilter", "mesh": {"shape": "Sphere", "size": [0.25, 0.25, 0.25]}},
+        {"type": "MeshRenderer", "materials": [{"color": [1, 0.9, 0.4, 1]}]}]}
+    # The canon's local height raises the beam's end that far above the ghost's root.
+    canon = {"id": "canonObject", "name": "Canon", "position": [0, 0.25, 0], "components": [
+        {"type": "CanonFX", "id": "canon", "hitFX": {"ref": "hitFx"}},
+        {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "beamEnd"},
+         "segments": 12, "chaosFactor": 0.15, "color": [1, 0.85, 0.35, 1], "width": 0.08}]}
+    holder, trap = trap_device([0.95, 0.75, 0.1, 1])
+    graph = {"type": "AiGraph", "radiusRadarEnter": {"ref": "enterRadar"}, "radiusRadarExit": {"ref": "exitRadar"},
+             "lineOfSee": {"ref": "eyes"}, "aiNodes": [
+                 node("any", ("AiEnabled", "route"), ("AiDisabled", "rest")),
+                 node("route", ("LosEnter", "chase")),
+                 node("chase", ("RangeEnter", "attack"), ("LosExit", "route"), ("AiStateExit", "route")),
+                 node("attack", ("LosExit", "route"), ("RangeExit", "chase"))]}
+    return {"name": "Watchman", "layer": HUNTER, "components": body("Watchman", HUNTER, 1.6) + [
+        {"type": "AiTriggers"},
+        {"type": "AiStateAny", "id": "any"},
+        {"type": "AiStateIdle", "id": "rest"},
+        {"type": "AiStateRoute", "id": "route", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 2.4,
+         "speedRatio": 0.5, "signRadius": 7, "idleTimeRange": [1, 2]},
+        {"type": "AiStateChase", "id": "chase", "chaseRadius": 9},
+        {"type": "AiStateAttack", "id": "attack", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 1.6,
+         "canon": {"ref": "canon"}},
+        graph,  # before the weapon: the graph's state is what the watchman reports
+        {"type": "AttackController", "signRadiusRadar": {"ref": "enterRadar"},
+         "attackRadiusRadar": {"ref": "attackRadar"}},
+        {"type": "TrapWeapon", "_trap": {"ref": "trapComponent"}, "attackDuration": 1, "attackDelay": 4},
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+     "children": [
+         {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
+             {"type": "LineOfSee", "id": "eyes", "distanceEnter": 7, "distanceExit": 9,
+              "_layerMask": ["Wall", "Furniture", "Passable"]},
+             {"type": "LosTrigger"}]},
+         radar("enterRadar", "EnterRadar", 7),
+         radar("exitRadar", "ExitRadar", 9),
+         radar("attackRadar", "AttackRadar", 4.5, extra=[
+             {"type": "AiObserverRange", "triggerType": "Enter"},
+             {"type": "AiObserverRange", "triggerType": "Exit"}]),
+         vision_fan(3.5, [1.0, 0.8, 0.2, 0.14]),
+         gun, beam_end, hit, canon, holder, trap,
+         {"id": "model", "name": "Model", "components": [
+             {"type": "Animator", "controller": "animators/Hunter"},
+             {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}}],
+          "children": figure([0.15, 0.2, 0.35, 1], [0.12, 0.12, 0.16, 1], hat=[0.1, 0.12, 0.3, 1])}]}
+
+
+def visitor_template():
+    """A visitor built from the kit alone: wanders, stops to stare when the ghost is in sight, panics when
+    the materialised ghost frightens it, runs to the nearest exit, leaps out and counts for victory."""
+    graph = {"type": "AiGraph", "lineOfSee": {"ref": "eyes"}, "aiNodes": [
+        node("any", ("AiEnabled", "idle"), ("AiDisabled", "idle"), ("Alert", "panic"), ("Die", "die")),
+        node("idle", ("LosExit", "patrol")),
+        node("patrol", ("LosEnter", "idle"))]}
+    return {"name": "Visitor", "layer": CITIZEN, "components": body("Visitor", CITIZEN, 1.2) + [
+        {"type": "AiTriggers"},
+        {"type": "CitizenInstance"},
+        {"type": "AiStateAny", "id": "any"},
+        {"type": "AiStateIdle", "id": "idle"},
+        {"type": "AiStatePatrol", "id": "patrol", "_losDistanceEnter": 6, "_losDistanceExit": 7, "_moveSpeed": 1.0,
+         "patrolRadius": 2.5, "idleTimeRange": [1, 3], "minDistanceRatio": 0.4},
+        {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4]},
+        {"type": "AiStateDie", "id": "die"},
+        graph,
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+     "children": [
+         {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
+             {"type": "LineOfSee", "id": "eyes", "distanceEnter": 6, "distanceExit": 7,
+              "_layerMask": ["Wall", "Furniture", "Passable"]},
+             {"type": "LosTrigger"}]},
+         {"id": "panicZone", "name": "PanicZone", "layer": TRIGGER, "position": [0, 1, 0], "components": [
+             {"type": "SphereCollider", "radius": 4.5, "isTrigger": True},
+             {"type": "PanicTrigger", "_los": {"ref": "eyes"}}]},
+         vision_fan(2.0, [0.7, 1.0, 0.7, 0.12]),
+         {"id": "model", "name": "Model", "components": [
+             {"type": "Animator", "controller": "animators/Citizen"},
+             {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1}],
+          "children": figure([0.75, 0.55, 0.2, 1], [0.25, 0.22, 0.3, 1])}]}
 
 
 DOOR = 1.6  # width of an exit in an outer wall
@@ -389,9 +505,37 @@ def townsfolk(citizens, hunters):
     return out
 
 
-def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=()):
+def post_volume(name, pos, size, inner, profile):
+    """A box where the camera's image effects blend towards `profile` (full strength inside `inner`).
+    The camera rides high behind the ghost, so the box must reach up to it."""
+    return {
+        "name": name,
+        "layer": DEFAULT,
+        "position": pos,
+        "components": [
+            {"type": "BoxCollider", "size": size, "isTrigger": True},
+            {"type": "SphereCollider", "isTrigger": True, "enabled": False},
+            {"type": "PostProcessVolume", "ShapeOfVolume": "BOX", "OuterBoxSize": size, "InnerBoxSize": inner,
+             "profile": profile},
+        ],
+    }
+
+
+def gloom(name, pos, size, inner, vignette=0.85, exposure=-0.6, saturation=0.35, tint=(0.75, 0.85, 1.0)):
+    """A dim, cold corner: a heavy vignette and a grey-blue grade while the camera is over it."""
+    return post_volume(name, pos, size, inner, {
+        "vignette": {"active": True, "settings": {"intensity": vignette, "smoothness": 0.6, "roundness": 1,
+                                                   "color": [0.02, 0.02, 0.06, 1]}},
+        "colorGrading": {"active": True, "settings": {"postExposure": exposure, "contrast": 1.25,
+                                                       "saturation": saturation, "colorFilter": [*tint, 1]}},
+    })
+
+
+def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=(),
+         kit=(), ghost_components=(), volumes=()):
     """A rectangular room w x d centred on the origin: outer walls with exits (side, offset), inner `walls`
-    (x, z, size x, size z), furniture, the ghost, and its townsfolk."""
+    (x, z, size x, size z), furniture, the ghost, and its townsfolk; `kit` adds designer-built characters
+    and what they need (routes), `ghost_components` components on the ghost."""
     hw, hd, t = w / 2, d / 2, 0.4
     by_side = {k: [o for sd, o in exits if sd == k] for k in "NSWE"}
     outer = (side_walls("North", w + 2 * t, by_side["N"], hd + t / 2, WALL_HEIGHT, t, True) +
@@ -429,10 +573,29 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
             {"name": "PlayerInput", "components": [
                 {"type": "PlayerInput", "inputMode": "Common", "updateMode": "FixedUpdate",
                  "sensitivity": 1, "integrationDeph": 4, "fadingAfterRelease": 0}]},
-            {"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
-            {"name": "Townsfolk", "children": townsfolk(citizens, hunters)},
-        ],
+            dict({"template": "templates/Ghost", "id": "ghost", "name": "Ghost", "position": ghost_at},
+                 **({"components": list(ghost_components)} if ghost_components else {})),
+            {"name": "Townsfolk", "children": townsfolk(citizens, hunters) + list(kit)},
+        ] + ([{"name": "PostFx", "children": list(volumes)}] if volumes else []),
     }
+
+
+def route(rid, name, points):
+    """An AiRoute whose way points are its children, walked in order and round again."""
+    return {"id": rid, "name": name, "components": [{"type": "AiRoute"}],
+            "children": [{"name": f"{name} {i + 1}", "position": [x, 0, z]} for i, (x, z) in enumerate(points)]}
+
+
+def watchmen(guards):
+    """Watchmen (position, yaw, route id) from the Watchman template, each on a route of the level."""
+    return [{"template": "templates/Watchman", "name": f"Watchman {i + 1}", "id": f"watchman{i + 1}",
+             "position": pos, "rotation": [0, yaw, 0], "overrides": {"route": {"aiRoute": {"ref": rid}}}}
+            for i, (pos, yaw, rid) in enumerate(guards)]
+
+
+def visitors(people):
+    return [{"template": "templates/Visitor", "name": f"Visitor {i + 1}", "id": f"visitor{i + 1}", "position": pos}
+            for i, pos in enumerate(people)]
 
 
 LEVELS = {
@@ -462,6 +625,7 @@ LEVELS = {
                 lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
         exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
+        volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10])],
         citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], [0.75, 0.35, 0.3, 1]), ([5.0, 0, -2.0], [0.4, 0.6, 0.35, 1])],
     ),
     "Level2": room(
@@ -487,6 +651,12 @@ LEVELS = {
                 lamp("Lamp Study", [6.0, 2.2, 1.0], [0.8, 0.85, 1.0])],
         floor_color=[0.36, 0.3, 0.26, 1],
         exits=[("W", -4.0), ("N", -6.0), ("E", 2.0), ("S", 6.0)],
+        # A sickly grade near the hunter's post at the hall's south end.
+        volumes=[post_volume("Hunter's Post", [0.0, 12, -12], [6.0, 6, 8], [4.0, 4, 5], {
+            "colorGrading": {"active": True, "settings": {"saturation": 0.6, "contrast": 1.1,
+                                                           "colorFilter": [0.8, 1.0, 0.65, 1]}},
+            "vignette": {"active": True, "settings": {"intensity": 0.5, "smoothness": 0.5, "roundness": 1,
+                                                       "color": [0.05, 0.08, 0.02, 1]}}})],
         citizens=[([-6.0, 0, -2.5], None), ([-6.5, 0, 3.5], [0.8, 0.6, 0.25, 1]), ([-1.5, 0, 4.0], [0.6, 0.3, 0.6, 1]),
                   ([5.0, 0, 3.5], [0.4, 0.6, 0.35, 1]), ([5.5, 0, -3.0], [0.75, 0.35, 0.3, 1])],
         hunters=[([1.0, 0, -5.5], 0)],
@@ -515,17 +685,51 @@ LEVELS = {
                 lamp("Lamp Master", [7.0, 2.2, -2.0], [0.8, 0.8, 1.0])],
         floor_color=[0.33, 0.25, 0.2, 1],
         exits=[("N", -8.0), ("N", 8.0), ("W", -5.0), ("E", -2.0), ("S", -2.0)],
+        # The dining room is the manor's dark cellar of a room.
+        volumes=[gloom("Dining Dark", [-6.75, 12, -11], [6.5, 6, 10], [4.5, 4, 7], vignette=0.95, exposure=-0.9)],
         citizens=[([-7.0, 0, 5.0], None), ([1.0, 0, 6.0], [0.8, 0.6, 0.25, 1]), ([-6.5, 0, -1.5], [0.6, 0.3, 0.6, 1]),
                   ([-1.5, 0, -2.0], [0.4, 0.6, 0.35, 1]), ([1.5, 0, -5.0], [0.75, 0.35, 0.3, 1]),
                   ([5.5, 0, -1.0], [0.3, 0.5, 0.7, 1])],
         hunters=[([8.0, 0, 6.0], 180), ([-9.2, 0, -7.2], 0), ([8.0, 0, -6.5], 0)],
+    ),
+    "Level4": room(
+        "Level4", 18, 14,
+        # The haunted house: the visitors' parlour and hall (west), and the gallery the watchman walks
+        # (east), behind a wall whose only doorway is at its south end, out of sight of his route.
+        walls=[(2.5, 1.3, 0.3, 11.4), (-3.5, -4.5, 4.0, 0.3)],
+        furniture=[
+            table("Parlour Table", [-4.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
+            shove_chair("Parlour Chair", [-4.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
+            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
+            {"name": "Props", "children": [vase("Parlour Vase", [-4.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1])] + scatter(
+                "Candle Scatter", [[-1.5, 0.03, 5.0], [-7.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
+                                   [1.5, 0.03, 5.5]],
+                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
+            bookcase("Gallery Shelves", [8.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
+            table("Gallery Table", [6.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
+            fireplace("Parlour Hearth", [-5.5, 0, -6.55]),
+            wardrobe("Hall Wardrobe", [-8.4, 0, 5.0], rot=[0, 90, 0]),
+        ],
+        ghost_at=[1.0, 1.0, -3.0],
+        lights=[lamp("Lamp Parlour", [-4.5, 2.2, 1.5], [1, 0.75, 0.5]),
+                lamp("Lamp Gallery", [5.5, 2.2, 0.0], [0.8, 0.85, 1.0])],
+        floor_color=[0.3, 0.24, 0.2, 1],
+        exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
+        # The watchman's gallery is lit cold and dim.
+        volumes=[gloom("Gallery Gloom", [5.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
+        kit=[route("gallery", "Gallery Route", [(5.0, 5.0), (8.0, 5.0), (8.0, -1.0), (5.0, -1.0)])] +
+            watchmen([([5.0, 0, 5.0], 90, "gallery")]) +
+            visitors([[-5.5, 0, 3.5], [-3.0, 0, 3.0], [-6.0, 0, 0.5]]),
+        ghost_components=[{"type": "ScareTrigger", "booRadius": 5, "checkLayer": ["Citizen"]}],
     ),
 }
 
 
 def main():
     os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
-    for name, template in {"Citizen": citizen_template(), "Hunter": hunter_template()}.items():
+    templates = {"Citizen": citizen_template(), "Hunter": hunter_template(),
+                 "Watchman": watchman_template(), "Visitor": visitor_template()}
+    for name, template in templates.items():
         with open(os.path.join(ROOT, "templates", name + ".json"), "w") as f:
             json.dump(template, f, indent=1)
             f.write("\n")

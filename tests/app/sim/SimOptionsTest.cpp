@@ -7,9 +7,10 @@ namespace {
 
 TEST(SimOptions, ParsesEveryFlag) {
   std::string err;
-  auto o = ParseSimOptions({"--data", "d", "--prefs", "p.db", "--seed", "7", "--frames", "120", "--dt",
-                            "0.02", "--trace", "out.jsonl", "--scene", "Game", "--input", "in.json"},
-                           err);
+  auto o =
+      ParseSimOptions({"--data", "d", "--prefs", "p.db", "--seed", "7", "--frames", "120", "--dt", "0.02",
+                       "--trace", "out.jsonl", "--scene", "Game", "--input", "in.json", "--panel"},
+                      err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->dataRoot, "d");
   EXPECT_EQ(o->prefs, "p.db");
@@ -19,6 +20,8 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_EQ(o->trace, "out.jsonl");
   EXPECT_EQ(o->scene, "Game");
   EXPECT_EQ(o->input, "in.json");
+  EXPECT_TRUE(o->panel);
+  EXPECT_FALSE(ParseSimOptions({}, err)->panel);
 }
 
 TEST(SimOptions, RejectsBadArguments) {

@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # The first level played through haunt-sim: the level start, and a scripted drag that moves the
 # ghost against a wall, along it, and into a chimney breast it can hide in.
-set -u
-sim=$1
-data=$2
-inputs=$(dirname "$0")/input
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() { # name, condition command...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+source "$(dirname "$0")/common.sh"
 # The first watch line matching a pattern after time T: "t x z state".
 first() { # file, pattern, after
   grep '"type":"watch"' "$1" | grep -- "$2" | sed 's/{"t":\([0-9.]*\),.*"pos":\[\([-0-9.]*\),[-0-9.]*,\([-0-9.]*\)\].*"state":"\([^"]*\)".*/\1 \2 \3 \4/' |

@@ -1,15 +1,6 @@
 #!/usr/bin/env bash
 # Scenario runs of haunt-sim: exit codes, determinism, the cold start and stored values.
-set -u
-sim=$1
-data=$2
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() { # name, condition command...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+source "$(dirname "$0")/common.sh"
 status() { "$@" >/dev/null 2>&1; echo $?; }
 
 check "bad arguments exit 2" test "$(status "$sim" --frames x)" = 2

@@ -219,16 +219,24 @@ struct Hopper : Component {
   }
 };
 
+// Each hop test runs with a worker thread and without one (the browser), with the same frames.
+WorldOptions Hops(bool thread) {
+  WorldOptions o;
+  o.workerThread = thread;
+  return o;
+}
+
 TEST(TaskTest, WorkerContinuationsLandOnTheSameFrameHoweverLongTheWorkerTakes) {
-  for (bool viaWait : {false, true})
-    for (int ms : {0, 15}) {
-      World world;
-      auto* h = world.CreateObject("h").AddComponent<Hopper>();
-      h->workMs = ms;
-      h->viaWait = viaWait;
-      for (int i = 0; i < 4; ++i) world.Step(0.02);
-      EXPECT_EQ(h->resumedAt, 2) << "work " << ms << " ms, via wait " << viaWait;
-    }
+  for (bool thread : {true, false})
+    for (bool viaWait : {false, true})
+      for (int ms : {0, 15}) {
+        World world(Hops(thread));
+        auto* h = world.CreateObject("h").AddComponent<Hopper>();
+        h->workMs = ms;
+        h->viaWait = viaWait;
+        for (int i = 0; i < 4; ++i) world.Step(0.02);
+        EXPECT_EQ(h->resumedAt, 2) << "work " << ms << " ms, via wait " << viaWait << ", thread " << thread;
+      }
 }
 
 Task<int> Inner() {
@@ -245,17 +253,19 @@ Task<void> NestedOnWorker(World& w, int* out, long* at) {
 }
 
 TEST(TaskTest, ATaskFinishedOrAHopMadeOnAWorkerStillCountsAsTheHop) {
-  World world;
-  int out = 0;
-  long first = 0, second = 0;
-  auto a = NestedOnWorker(world, &out, &first);
-  world.Step(0.02);
-  world.Step(0.02);
-  auto b = NestedOnWorker(world, &out, &second);
-  world.Step(0.02);
-  EXPECT_EQ(out, 5);
-  EXPECT_EQ(first, 1);
-  EXPECT_EQ(second, 3);
+  for (bool thread : {true, false}) {
+    World world(Hops(thread));
+    int out = 0;
+    long first = 0, second = 0;
+    auto a = NestedOnWorker(world, &out, &first);
+    world.Step(0.02);
+    world.Step(0.02);
+    auto b = NestedOnWorker(world, &out, &second);
+    world.Step(0.02);
+    EXPECT_EQ(out, 5) << "thread " << thread;
+    EXPECT_EQ(first, 1) << "thread " << thread;
+    EXPECT_EQ(second, 3) << "thread " << thread;
+  }
 }
 
 Task<void> Fails() {
@@ -300,6 +310,32 @@ TEST(TaskTest, ConditionWaitWithOwnerIsAbandonedWhenTheOwnerGoes) {
   EXPECT_FALSE(after);
   EXPECT_EQ(world.pendingWaits(), 0u);
   EXPECT_TRUE(world.log().Recent().empty()) << "abandoning is not an error";
+}
+
+// Without a worker thread a hop runs on the main thread, at the frame boundary, and a world
+// torn down with a hop still queued runs it before the coroutine's frame goes.
+TEST(TaskTest, WithoutAWorkerThreadHopsRunOnTheMainThreadAtTheFrameBoundary) {
+  {
+    World world(Hops(false));
+    world.Step(0.02);
+    int out = 0;
+    std::thread::id worker, resumed;
+    auto t = Outer(&out, &worker, &resumed);
+    EXPECT_FALSE(t.done());
+    world.Step(0.02);
+    EXPECT_TRUE(t.done());
+    EXPECT_EQ(out, 42);
+    EXPECT_EQ(worker, std::this_thread::get_id());
+  }
+  bool ran = false;
+  {
+    World world(Hops(false));
+    auto t = [](bool* r) -> Task<void> {
+      co_await SwitchToWorker{};
+      *r = true;
+    }(&ran);
+  }
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

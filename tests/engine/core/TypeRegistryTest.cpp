@@ -99,7 +99,7 @@ TEST(TypeRegistry, FindsTypesFieldsAndMethodsThroughBases) {
   const FieldInfo* f = t->FindField("speed");
   ASSERT_TRUE(f);
   EXPECT_TRUE(f->flags & kExposed);
-  EXPECT_EQ(f->category, "Test/Motion");
+  EXPECT_EQ(f->category, "Game Design Panel/Test/Motion");
   EXPECT_EQ(t->FindField("steps")->elementKind, FieldKind::Struct);
   auto derived = TypeRegistry::DerivedFrom(Component::StaticType());
   EXPECT_NE(std::find(derived.begin(), derived.end(), t), derived.end());

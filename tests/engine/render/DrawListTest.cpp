@@ -263,3 +263,60 @@ TEST_F(DrawListTest, TheUiInDrawingOrderAtItsEffectiveAlpha) {
 
 }  // namespace
 }  // namespace haunt::test
+
+namespace haunt::test {
+namespace {
+
+// The post pass reads the camera's profile through the list: each drawn group's switch and
+// settings in shader terms, nothing when the camera has no profile.
+TEST_F(DrawListTest, CarriesThePostEffectsOfTheCamerasProfile) {
+  EXPECT_FALSE(Build().post.enabled) << "no profile, no post pass";
+
+  PostProcessProfile p;
+  p.bloom.active = true;
+  p.bloom.settings.intensity = 2;
+  p.bloom.settings.threshold = 0.5f;
+  p.colorGrading.active = true;
+  p.colorGrading.settings.postExposure = 1;
+  p.colorGrading.settings.contrast = 1.3f;
+  p.colorGrading.settings.saturation = 0.2f;
+  p.colorGrading.settings.colorFilter = {1, 0.5f, 0.25f, 1};
+  p.vignette.active = true;
+  p.vignette.settings.intensity = 0.8f;
+  p.vignette.settings.center = {0.4f, 0.6f};
+  p.grain.settings.intensity = 0.9f;  // switched off: not drawn whatever it says
+  camera->SetProfile(p);
+  DrawPost post = Build().post;
+  EXPECT_TRUE(post.enabled);
+  EXPECT_TRUE(post.bloom);
+  EXPECT_FLOAT_EQ(post.bloomIntensity, 2);
+  EXPECT_NEAR(post.bloomThreshold, GammaToLinear(0.5f), 1e-6)
+      << "the threshold reaches the shader in linear light";
+  EXPECT_TRUE(post.grading);
+  EXPECT_FLOAT_EQ(post.exposure, 2) << "one stop up doubles the light";
+  EXPECT_FLOAT_EQ(post.contrast, 1.3f);
+  EXPECT_FLOAT_EQ(post.saturation, 0.2f);
+  EXPECT_EQ(post.colorFilter, glm::vec3(1, 0.5f, 0.25f)) << "no white balance at temperature and tint 0";
+  EXPECT_TRUE(post.vignette);
+  EXPECT_FLOAT_EQ(post.vignetteIntensity, 0.8f);
+  EXPECT_EQ(post.vignetteCenter, glm::vec2(0.4f, 0.6f));
+  EXPECT_FALSE(post.grain);
+  EXPECT_FALSE(post.chromaticAberration);
+  EXPECT_FALSE(post.dithering);
+
+  // Each group alone switches the pass on; all off switches it off again.
+  camera->postProcessProfile = PostProcessProfile();
+  EXPECT_FALSE(Build().post.enabled);
+  camera->postProcessProfile.dithering.active = true;
+  EXPECT_TRUE(Build().post.enabled);
+  camera->postProcessProfile.colorGrading.settings.temperature = 100;
+  camera->postProcessProfile.colorGrading.active = true;
+  const glm::vec3 warm = Build().post.colorFilter;
+  EXPECT_GT(warm.r, 1);
+  EXPECT_LT(warm.b, 1);
+  camera->ClearProfile();
+  EXPECT_FALSE(Build().post.enabled);
+}
+
+}  // namespace
+}  // namespace haunt::test

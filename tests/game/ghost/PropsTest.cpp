@@ -138,13 +138,14 @@ TEST_F(PropsTest, AFracturedPropShowsItsPiecesAndKeepsOrLosesThemAsConfigured) {
       EXPECT_NE(p->GetComponent<ConvexMeshCollider>(), nullptr);
     }
     std::vector<Ref<GameObject>> pieces = fracture->Parts();
+    const Transform* vaseTransform = &vase.transform();  // compared, never read, once the vase may be gone
     fracture->Destruct();
     Frames(2);
     for (auto& p : pieces) {
       ASSERT_TRUE(p);
       EXPECT_TRUE(p->activeInHierarchy());
       EXPECT_GT(p->GetComponent<Rigidbody>()->velocity().y, 0.f) << "pushed";
-      EXPECT_EQ(p->transform().parent() == &vase.transform(), !destroyParent);
+      EXPECT_EQ(p->transform().parent() == vaseTransform, !destroyParent);
     }
     EXPECT_EQ(bool(world->FindObject("Vase")), !destroyParent);
   }

@@ -1,0 +1,85 @@
+// haunt.html: the game in a browser tab. The same world loop as the desktop program, driven
+// by the page's animation frames, drawn with WebGL 2 and fed by the page's touches
+// (engine/web). The data is packed into the build under /data.
+#include <emscripten.h>
+
+#include <iostream>
+
+#include "app/common/Boot.h"
+#include "app/web/PageHooks.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/World.h"
+#include "engine/gl/GlRenderer.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/storage/PrefStore.h"
+#include "engine/web/WebAudioOutput.h"
+#include "engine/web/WebCanvas.h"
+#include "engine/web/WebFrameLoop.h"
+
+using namespace haunt;
+
+namespace {
+
+constexpr const char* kDataRoot = "/data";
+
+WorldOptions PageWorld() {
+  WorldOptions wo;
+  wo.dataRoot = kDataRoot;
+  wo.prefsPath = PrefStore::DefaultPath();
+  wo.headless = false;
+  wo.workerThread = false;  // no threads in the page: hops run at the frame boundary
+  return wo;
+}
+
+// Everything the page keeps between animation frames; the world goes last.
+struct WebApp {
+  World world{PageWorld()};
+  std::unique_ptr<WebCanvas> canvas;
+  GlRenderer renderer{world.log()};
+  DrawList frame;
+
+  void Frame(double dt) {
+    const double start = emscripten_get_now();
+    canvas->FitToPage();
+    world.Step(dt);
+    world.GetSystem<RenderSystem>().Build(frame, canvas->width(), canvas->height());
+    renderer.Submit(frame);
+    world.Statics<PageFrameStats>().Add(emscripten_get_now() - start);
+  }
+};
+
+int Fail(const std::string& why) {
+  std::cerr << "haunt: " << why << "\n";
+  EM_ASM(
+      {
+        if (Module.setStatus) Module.setStatus("Haunt cannot start: " + UTF8ToString($0));
+      },
+      why.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main() {
+  std::string error, scene;
+  if (!FirstScene(kDataRoot, scene, error)) return Fail(error);
+  auto canvas = WebCanvas::Open("#canvas", error);
+  if (!canvas) return Fail(error);
+
+  // Lives as long as the page does.
+  auto* app = new WebApp();
+  app->world.log().AddSink(Logger::StderrSink());
+  app->canvas = std::move(canvas);
+  app->canvas->Attach(app->world);
+  app->world.GetSystem<Audio>().SetBackend(WebAudioOutput::Open(app->world.log()));
+  if (!app->renderer.Init(error) || !BootScene(app->world, scene, error)) return Fail(error);
+  EM_ASM({
+    if (Module.setStatus) Module.setStatus("");
+  });
+  RunAnimationFrames([app](double dt) {
+    app->Frame(dt);
+    return true;
+  });
+  return 0;
+}

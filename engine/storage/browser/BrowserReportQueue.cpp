@@ -1,0 +1,102 @@
+// The report queue of the browser build, in localStorage: "<path>/<id>" holds a report,
+// "<path>#next" the next id. A report is stored before Append returns.
+#include <charconv>
+#include <map>
+
+#include "engine/log/Logger.h"
+#include "engine/storage/ReportQueue.h"
+#include "engine/storage/browser/LocalStorage.h"
+
+namespace haunt {
+
+namespace ls = browser;
+
+namespace {
+
+std::optional<int64_t> ParseId(const std::string& text) {
+  int64_t v = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size() || v <= 0) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+struct ReportQueue::Impl {
+  Logger& log;
+  std::string prefix;
+  bool persistent = false;
+  int64_t next = 1;
+  std::map<int64_t, std::string> entries;
+
+  explicit Impl(Logger& l) : log(l) {}
+
+  void Load(const std::string& path) {
+    prefix = path + "/";
+    persistent = true;
+    for (auto& key : ls::LocalStorageKeys(prefix))
+      if (auto id = ParseId(key))
+        if (auto payload = ls::LocalStorageGet(prefix + key)) entries.emplace(*id, std::move(*payload));
+    // Ids only grow, even past reports an uploader has acknowledged.
+    next = ParseId(ls::LocalStorageGet(prefix + "#next").value_or("")).value_or(1);
+    if (!entries.empty()) next = std::max(next, entries.rbegin()->first + 1);
+  }
+};
+
+std::string ReportQueue::PathBeside(const std::string& prefsPath) {
+  if (prefsPath.empty() || prefsPath == ":memory:") return ":memory:";
+  auto slash = prefsPath.rfind('/');
+  return (slash == std::string::npos ? std::string() : prefsPath.substr(0, slash + 1)) + "reports";
+}
+
+ReportQueue::ReportQueue(Logger& log, const std::string& path) : impl_(std::make_unique<Impl>(log)) {
+  if (path == ":memory:") return;
+  if (!ls::LocalStorageUsable()) {
+    log.Warning("Report queue " + path +
+                " cannot be used (the browser's storage is off); reports stay in memory");
+    return;
+  }
+  impl_->Load(path);
+}
+
+ReportQueue::~ReportQueue() = default;
+
+void ReportQueue::Append(const std::string& payload) {
+  Impl& q = *impl_;
+  const int64_t id = q.next;
+  if (q.persistent && !(ls::LocalStorageSet(q.prefix + std::to_string(id), payload) &&
+                        ls::LocalStorageSet(q.prefix + "#next", std::to_string(id + 1)))) {
+    ls::LocalStorageRemove(q.prefix + std::to_string(id));
+    q.log.Error("Report queue: report lost (the browser refused to store it)");
+    return;
+  }
+  q.entries.emplace(id, payload);
+  q.next = id + 1;
+}
+
+std::vector<ReportQueue::Entry> ReportQueue::Pending(size_t max) const {
+  std::vector<Entry> out;
+  for (auto& [id, payload] : impl_->entries) {
+    if (out.size() >= max) break;
+    out.push_back({id, payload});
+  }
+  return out;
+}
+
+void ReportQueue::Acknowledge(int64_t id) {
+  Impl& q = *impl_;
+  while (!q.entries.empty() && q.entries.begin()->first <= id) {
+    if (q.persistent) ls::LocalStorageRemove(q.prefix + std::to_string(q.entries.begin()->first));
+    q.entries.erase(q.entries.begin());
+  }
+}
+
+size_t ReportQueue::size() const {
+  return impl_->entries.size();
+}
+
+bool ReportQueue::persistent() const {
+  return impl_->persistent;
+}
+
+}  // namespace haunt

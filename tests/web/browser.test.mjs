@@ -1,0 +1,159 @@
+// The web build in headless Chromium: the page boots the first level into a phone-sized
+// canvas, a scripted drag through real touch events moves the ghost, and what the game
+// stored is still there after a reload. Skipped when Chromium is missing.
+import { test } from "node:test";
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import path from "node:path";
+import { fileURLToPath } from "node:url";
+
+import { chromiumPath, launch, measureFps, ready, root, serve, site, untilGameTime } from "./page.mjs";
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-shots");
+
+// A phone in portrait: 360 x 640 CSS pixels at 1.5 device pixels each (software WebGL is
+// slow at a real phone's 3; any ratio above 1 shows the canvas is sized in device pixels).
+// Input scripts are written for a 1080 x 1920 screen, y up.
+const phone = { width: 360, height: 640, scale: 1.5 };
+const toCss = 360 / 1080;
+
+// Plays an input script as touch events the page receives from the browser: pixels of the
+// 1080 x 1920 screen (y up), times in the game's unscaled seconds from the call, as haunt-sim
+// plays them, so a slow software renderer stretches the script instead of skipping it.
+async function playTouches(page, script, onStep) {
+  const cdp = await page.context().newCDPSession(page);
+  const start = await page.evaluate(() => Module.haunt.stats().unscaledTime);
+  const down = new Map();
+  for (const step of script) {
+    await untilUnscaled(page, start + step.t);
+    if (!step.touch) continue;
+    const id = step.id ?? 0;
+    const point = { x: step.x * toCss, y: (1920 - step.y) * toCss, id };
+    if (step.touch === "up") down.delete(id);
+    else down.set(id, point);
+    const type = step.touch === "down" ? "touchStart" : step.touch === "move" ? "touchMove" : "touchEnd";
+    await cdp.send("Input.dispatchTouchEvent", { type, touchPoints: [...down.values()] });
+    if (onStep) await onStep(step, start);
+  }
+  await cdp.detach();
+}
+const untilUnscaled = (page, s) =>
+  page.waitForFunction((at) => Module.haunt.stats().unscaledTime >= at, s, { timeout: 60000, polling: 20 });
+
+// Pixels of a PNG screenshot, decoded by the browser itself.
+async function pixels(page, png) {
+  return page.evaluate(async (b64) => {
+    const blob = await (await fetch("data:image/png;base64," + b64)).blob();
+    const bmp = await createImageBitmap(blob);
+    const c = new OffscreenCanvas(bmp.width, bmp.height);
+    const g = c.getContext("2d");
+    g.drawImage(bmp, 0, 0);
+    return { width: bmp.width, height: bmp.height, data: Array.from(g.getImageData(0, 0, bmp.width, bmp.height).data) };
+  }, png.toString("base64"));
+}
+const near = (img, i, rgb, tol = 12) =>
+  Math.abs(img.data[i] - ((rgb >> 16) & 255)) <= tol && Math.abs(img.data[i + 1] - ((rgb >> 8) & 255)) <= tol &&
+  Math.abs(img.data[i + 2] - (rgb & 255)) <= tol;
+const has = (img, rgb) => {
+  for (let i = 0; i < img.data.length; i += 4) if (near(img, i, rgb)) return true;
+  return false;
+};
+// The fraction of pixels in the box (top-left origin) that differ between two pictures.
+function differing(a, b, [x0, y0, x1, y1]) {
+  let n = 0, d = 0;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * a.width + x) * 4;
+      ++n;
+      if (Math.abs(a.data[i] - b.data[i]) + Math.abs(a.data[i + 1] - b.data[i + 1]) + Math.abs(a.data[i + 2] - b.data[i + 2]) > 24) ++d;
+    }
+  return d / n;
+}
+
+test("the web build plays the first level in headless Chromium", { skip: !chromiumPath && "chromium is not installed", timeout: 240000 }, async (t) => {
+  assert.ok(fs.existsSync(path.join(site, "haunt.html")), `no page at ${site}: run ./haunt web first`);
+  fs.mkdirSync(shots, { recursive: true });
+  const server = await serve(site);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  const context = await browser.newContext({
+    viewport: { width: phone.width, height: phone.height }, deviceScaleFactor: phone.scale, hasTouch: true, isMobile: true,
+  });
+  const page = await context.newPage();
+  const problems = [];
+  page.on("pageerror", (e) => problems.push(e.message));
+  page.on("console", (m) => {
+    if (m.type() === "error" || /Error|error:/.test(m.text())) problems.push(m.text());
+  });
+  await page.goto(`${server.url}/haunt.html`);
+  await ready(page, "Ghost");
+
+  await t.test("the canvas fills the portrait screen in device pixels", async () => {
+    const size = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      return [c.width, c.height, c.clientWidth, c.clientHeight];
+    });
+    assert.deepEqual(size, [540, 960, 360, 640]);
+  });
+
+  // The level at rest, as the desktop screenshot test sees it: floor, walls, the ghost mid-screen.
+  await untilGameTime(page, 2);
+  const restPng = await page.screenshot({ path: path.join(shots, "level-rest.png") });
+  const rest = await pixels(page, restPng);
+  await t.test("the level is drawn", () => {
+    assert.equal(rest.width, 540);
+    assert.equal(rest.height, 960);
+    assert.ok(has(rest, 0x2a231f), "floor colour");
+    assert.ok(has(rest, 0x3b3a3b), "wall colour");
+    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xa9b1c4), "the ghost mid-screen");
+  });
+
+  const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
+  let midPng = null, mid = null;
+  const script = JSON.parse(fs.readFileSync(path.join(here, "level-drag.json"), "utf8"));
+  await playTouches(page, script, async (step, start) => {
+    if (step.t === 0.5) {
+      await untilUnscaled(page, start + 0.9);
+      midPng = await page.screenshot({ path: path.join(shots, "level-drag.png") });
+      mid = await page.evaluate(() => Module.haunt.object("Ghost").pos);
+    }
+  });
+  // Headless Chromium lets sound start without a gesture, so only the wiring shows here:
+  // one running context whose node pulls the mix.
+  await t.test("the mix plays through Web Audio", async () => {
+    const audio = await page.evaluate(() =>
+      Object.values(Module.hauntAudio).filter((a) => a.ctx).map((a) => [a.ctx.state, typeof a.node.onaudioprocess]));
+    assert.deepEqual(audio, [["running", "function"]]);
+  });
+
+  await t.test("a drag moves the ghost the way the finger went", async () => {
+    assert.ok(mid, "a picture mid-drag");
+    assert.ok(mid[0] - before[0] > 0.3, `ghost x ${before[0]} -> ${mid[0]}`);
+    const drag = await pixels(page, midPng);
+    // Around the resting ghost (mid-screen): dissolved and moved, it looks different.
+    const f = differing(rest, drag, [230, 440, 310, 570]);
+    assert.ok(f > 0.3, `only ${f.toFixed(2)} of the ghost's box changed`);
+  });
+
+  await t.test("what the game stored survives a reload", async () => {
+    const reportsBefore = await page.evaluate(() => Module.haunt.reports());
+    assert.ok(reportsBefore.length >= 1, "the level start was reported");
+    assert.equal(await page.evaluate(() => Module.haunt.setPref("WebTestValue", 1234)), true);
+    await page.reload();
+    await ready(page, "Ghost");
+    assert.equal(await page.evaluate(() => Module.haunt.pref("WebTestValue")), 1234);
+    const reportsAfter = await page.evaluate(() => Module.haunt.reports());
+    // The earlier reports are still queued, and the level's new start joined them.
+    assert.ok(reportsAfter.length > reportsBefore.length, `${reportsAfter.length} reports after the reload`);
+    assert.deepEqual(reportsAfter.slice(0, reportsBefore.length), reportsBefore);
+  });
+
+  assert.deepEqual(problems, [], "errors on the page");
+  // A figure for the log, not a check: speed is measured by bench/web/fps.mjs.
+  const { fps, workMs } = await measureFps(page, 2000);
+  t.diagnostic(`level 1 at ${phone.width * phone.scale}x${phone.height * phone.scale}: ${fps.toFixed(1)} fps, engine ${workMs.toFixed(2)} ms/frame`);
+});
