@@ -1,6 +1,10 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include <string>
+#include <vector>
+
 #include "engine/physics/CharacterJoint.h"
+#include "tests/engine/physics/JointBend.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt::test {
@@ -84,6 +88,57 @@ TEST_F(JointTest, JoinedBodiesFallTogetherWithinTheAnchorAndTheLimits) {
     world.DestroyNow(&floor.gameObject());
     world.DestroyNow(&parent.gameObject());
     world.DestroyNow(&child.gameObject());
+  }
+}
+
+TEST_F(JointTest, ASpunChainBendsEachJointUpToTheLimitOfThatAxisAndNoFurther) {
+  // Three links under a heavier top, falling freely as a limb hangs from a tumbling body, each
+  // spun against its neighbours about one axis: every joint is driven against that axis's limit.
+  // Bullet acts on a limit once it is passed, so a joint may overshoot by one step's turn.
+  const float spin = 3.f;
+  const float overshoot = glm::degrees(2 * spin * world.time().fixedDeltaTime) + 1.f;
+  struct Case {
+    const char* name;
+    glm::vec3 spin;
+    int axis;  // 0 twist, 1 swing about swingAxis, 2 swing about the third axis
+  };
+  const float limits[3] = {10, 40, 15};
+  for (const Case c : {Case{"twist about y", {0, 1, 0}, 0}, Case{"swing about x", {1, 0, 0}, 1},
+                       Case{"swing about z", {0, 0, 1}, 2}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<Rigidbody*> links{&Limb("top", {0, 3, 0}, 3.f)};
+    std::vector<CharacterJoint*> joints;
+    for (int i = 0; i < 3; ++i) {
+      auto& link = Limb("link" + std::to_string(i), {0, 2.4f - 0.6f * float(i), 0});
+      auto& j = Join(link, *links.back());
+      j.twistLimit = limits[0];
+      j.swingLimit1 = limits[1];
+      j.swingLimit2 = limits[2];
+      link.SetAngularVelocity(c.spin * (i % 2 ? -spin : spin));
+      links.push_back(&link);
+      joints.push_back(&j);
+    }
+    float most[3][3] = {}, worstGap = 0;
+    for (int step = 0; step < 60; ++step) {
+      Steps(1);
+      for (int i = 0; i < 3; ++i) {
+        JointBend b = Bend(*joints[i], glm::quat(1, 0, 0, 0));
+        most[i][0] = std::max(most[i][0], b.twist);
+        most[i][1] = std::max(most[i][1], b.swing1);
+        most[i][2] = std::max(most[i][2], b.swing2);
+        glm::vec3 top = links[i + 1]->transform().TransformPoint({0, 0.3f, 0});
+        glm::vec3 bottom = links[i]->transform().TransformPoint({0, -0.3f, 0});
+        worstGap = std::max(worstGap, glm::length(top - bottom));
+      }
+    }
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE("joint " + std::to_string(i));
+      EXPECT_TRUE(joints[i]->IsActing());
+      EXPECT_GT(most[i][c.axis], 0.9f * limits[c.axis]) << "the spin reaches the limit";
+      for (int axis = 0; axis < 3; ++axis) EXPECT_LT(most[i][axis], limits[axis] + overshoot) << axis;
+    }
+    EXPECT_LT(worstGap, 0.02f);
+    for (auto* l : links) world.DestroyNow(&l->gameObject());
   }
 }
 
