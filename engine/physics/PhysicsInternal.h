@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <bit>
 #include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -202,9 +203,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (t.collider) return 1u << t.collider->layer;
     return t.body ? t.body->layerBits : 0u;
   }
+  // Only the layers set in `a` are looked at: the broadphase asks this for every pair it meets.
   bool LayersMeet(uint32_t a, uint32_t b) const {
-    for (int l = 0; l < 32; ++l)
-      if ((a >> l) & 1u && (settings.CollidesWith(l).value & b)) return true;
+    for (; a; a &= a - 1)
+      if (settings.CollidesWith(std::countr_zero(a)).value & b) return true;
     return false;
   }
   static const void* OwnerOf(const ObjTag& t) {
