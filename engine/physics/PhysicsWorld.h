@@ -17,6 +17,7 @@ class Collider;
 class Rigidbody;
 class CharacterController;
 class PositionConstraint;
+class CharacterJoint;
 
 struct RaycastHit {
   glm::vec3 point{0.f};
@@ -34,11 +35,11 @@ enum class QueryTriggers { Ignore, Collide };
 //
 // FixedStep (called by the player loop once per fixed tick): moved transforms of
 // colliders and kinematic bodies are taken over, the simulation advances one
-// fixedDeltaTime, dynamic bodies write their poses back, position constraints
-// follow their sources, then trigger enter/stay/leave reports go out ordered by
-// (first collider's creation order, second's), each pair to the first collider's
-// object and then the second's. Queries see the poses of the last step, plus any
-// collider enabled since (SyncTransforms takes every moved transform in at once).
+// fixedDeltaTime (joints holding bodies together), dynamic bodies write their poses back, position
+// constraints follow their sources, then trigger enter/stay/leave reports go out ordered by (first collider's
+// creation order, second's), each pair to the first collider's object and then the second's. Queries see the
+// poses of the last step, plus any collider enabled since (SyncTransforms takes every moved transform in at
+// once).
 class PhysicsWorld : public WorldSystem {
  public:
   explicit PhysicsWorld(World& world);
@@ -80,10 +81,13 @@ class PhysicsWorld : public WorldSystem {
   friend class Rigidbody;
   friend class CharacterController;
   friend class PositionConstraint;
+  friend class CharacterJoint;
   void Register(Collider& c);
   void Unregister(Collider& c);
   void Register(Rigidbody& b);
   void Unregister(Rigidbody& b);
+  void Register(CharacterJoint& j);
+  void Unregister(CharacterJoint& j);
   void AddConstraint(PositionConstraint& c);
   void RemoveConstraint(PositionConstraint& c);
   uint32_t MoveController(CharacterController& cc, const glm::vec3& motion);

@@ -89,6 +89,8 @@ HAUNT_REGISTER(Rigidbody) {
   t.Field("drag", &Rigidbody::drag);
   t.Field("angularDrag", &Rigidbody::angularDrag);
   t.Field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+  t.Field("sleepVelocity", &Rigidbody::sleepVelocity);
+  t.Field("sleepAngularVelocity", &Rigidbody::sleepAngularVelocity);
   t.Field("collisionDetection", &Rigidbody::collisionDetection);
 }
 

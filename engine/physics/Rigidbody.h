@@ -32,6 +32,10 @@ class Rigidbody : public Component {
   float drag = 0.f;
   float angularDrag = 0.05f;
   float maxAngularVelocity = 7.f;  // radians per second
+  // A body falls asleep after resting below both speeds for two seconds (metres and radians per
+  // second). Thin jointed limbs jitter in their joints and need a higher angular one.
+  float sleepVelocity = 0.8f;
+  float sleepAngularVelocity = 1.f;
   CollisionDetection collisionDetection = CollisionDetection::Discrete;
 
   glm::vec3 velocity() const { return velocity_; }

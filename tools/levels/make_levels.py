@@ -194,15 +194,39 @@ BONES = [
 ]
 SKIN = [0.93, 0.78, 0.64, 1]
 
+# Each bone but the hips hangs from its parent in the body plan at the joint point between them (in the
+# bone's own space): parent, anchor, twist about the bone's length, swing forwards/backwards (about x) and
+# sideways (about z), in degrees either way.
+JOINTS = {
+    "Torso": ("Hips", [0, -0.25, 0], 20, 30, 15),
+    "Head": ("Torso", [0, -0.14, 0], 40, 35, 25),
+    "Upper Arm L": ("Torso", [0, 0.16, 0], 40, 70, 50),
+    "Upper Arm R": ("Torso", [0, 0.16, 0], 40, 70, 50),
+    "Lower Arm L": ("Upper Arm L", [0, 0.16, 0], 10, 70, 10),
+    "Lower Arm R": ("Upper Arm R", [0, 0.16, 0], 10, 70, 10),
+    "Upper Leg L": ("Hips", [0, 0.2, 0], 15, 50, 25),
+    "Upper Leg R": ("Hips", [0, 0.2, 0], 15, 50, 25),
+    "Lower Leg L": ("Upper Leg L", [0, 0.22, 0], 5, 70, 5),
+    "Lower Leg R": ("Upper Leg R", [0, 0.22, 0], 5, 70, 5),
+}
+
+
+def joint(name):
+    parent, anchor, twist, forward, sideways = JOINTS[name]
+    return {"type": "CharacterJoint", "connectedBody": {"ref": parent.replace(" ", "") + "Body"}, "anchor": anchor,
+            "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "twistLimit": twist, "swingLimit1": forward,
+            "swingLimit2": sideways}
+
 
 def bone(name, pos, size, mass, shape, color):
     """A ragdoll bone: off the simulation while animated (body and collider switched off) until the ragdoll
-    goes limp."""
+    goes limp; its joint to the parent bone acts only while both bodies are on."""
     bid = name.replace(" ", "")
     return {"id": bid, "name": name, "layer": DEAD_UNIT, "position": pos, "components": [
         {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5,
+         "sleepAngularVelocity": 2.5,
          "enabled": False},
-        {"type": "BoxCollider", "size": size, "enabled": False},
+        {"type": "BoxCollider", "size": size, "enabled": False}] + ([joint(name)] if name in JOINTS else []) + [
         {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
         {"type": "MeshRenderer", "id": bid + "Look", "materials": [{"color": color}]}]}
 

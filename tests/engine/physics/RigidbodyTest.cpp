@@ -46,6 +46,23 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndStepAsDocumented) {
   }
 }
 
+TEST_F(PhysicsTest, ABodySleepsOnlyBelowItsSleepSpeeds) {
+  struct Case {
+    float sleepAngular;
+    bool sleeps;  // spinning at 1.5 rad/s for three seconds
+  };
+  for (auto k : {Case{1.f, false}, Case{2.f, true}}) {
+    auto& s = Sphere("s", {0, 0, 0}, 0.5f);
+    auto& rb = Body(s.gameObject(), 1.f, false);
+    rb.angularDrag = 0;
+    rb.sleepAngularVelocity = k.sleepAngular;
+    rb.SetAngularVelocity({0, 1.5f, 0});
+    Steps(int(3.f / world.time().fixedDeltaTime));
+    EXPECT_EQ(rb.IsSleeping(), k.sleeps) << k.sleepAngular;
+    world.DestroyNow(&s.gameObject());
+  }
+}
+
 TEST_F(PhysicsTest, SpinIsCappedAndDragSlows) {
   auto& s = Sphere("s", {0, 0, 0}, 0.5f);
   auto& rb = Body(s.gameObject(), 1.f, false);

@@ -1,0 +1,344 @@
+#pragma once
+// What the physics world's files share: the proxies standing for colliders, bodies and joints in
+// Bullet, and the world's internals. Only engine/physics includes this.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <bit>
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace haunt {
+
+struct BodyProxy;
+struct ColliderProxy;
+
+// What a Bullet collision object stands for: one collider, or a body whose
+// compound children are colliders.
+struct ObjTag {
+  ColliderProxy* collider = nullptr;
+  BodyProxy* body = nullptr;
+};
+
+struct ColliderProxy {
+  Collider* collider = nullptr;
+  uint64_t order = 0;
+  uint64_t id = 0;
+  size_t slot = 0;  // index in the world's collider list
+  bool alive = true;
+  bool trigger = false;
+  bool controller = false;
+  int layer = 0;
+  // Trigger bookkeeping: a body or controller on this object or a parent.
+  const Component* owner = nullptr;
+  BodyProxy* body = nullptr;  // set when this solid collider is a child of the body's compound
+  int childIndex = -1;
+  Transform* parent = nullptr;  // to notice re-parenting
+  ColliderShape desc;
+  std::vector<glm::vec3> points;
+  glm::vec3 scale{1.f};
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btCollisionObject> object;  // own object unless a compound child
+  btTransform local;                          // pose in the body's frame (compound children)
+  glm::vec3 lastPos{NAN};
+  glm::quat lastRot{1, 0, 0, 0};
+  ObjTag tag;
+};
+
+struct BodyProxy {
+  Rigidbody* rb = nullptr;
+  bool alive = true;
+  int depth = 0;
+  int layer = 0;
+  bool kinematic = false;
+  float mass = 1.f;
+  bool useGravity = true;
+  CollisionDetection ccd = CollisionDetection::Discrete;
+  float drag = 0, angularDrag = 0, dampingDt = -1;  // what the Bullet damping was made from
+  float sleepVelocity = -1, sleepAngularVelocity = -1;
+  bool compoundDirty = true;
+  std::vector<ColliderProxy*> children;
+  uint32_t layerBits = 0;  // layers of the body's colliders
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btSphereShape> placeholder;
+  std::unique_ptr<btRigidBody> body;
+  glm::vec3 lastPos{NAN};
+  glm::quat lastRot{1, 0, 0, 0};
+  ObjTag tag;
+  bool inWorld = false;
+};
+
+// A joint's constraint, present while both of its bodies are in the simulation.
+struct JointProxy {
+  CharacterJoint* joint = nullptr;
+  size_t slot = 0;  // index in the world's joint list
+  BodyProxy* a = nullptr;
+  BodyProxy* b = nullptr;
+  const Rigidbody* connected = nullptr;  // what connectedBody named when last resolved
+  std::unique_ptr<btConeTwistConstraint> constraint;
+  bool warned = false;
+};
+
+namespace physics_internal {
+
+inline btVector3 ToBt(const glm::vec3& v) {
+  return {v.x, v.y, v.z};
+}
+
+inline glm::vec3 ToGlm(const btVector3& v) {
+  return {float(v.x()), float(v.y()), float(v.z())};
+}
+
+inline btQuaternion ToBt(const glm::quat& q) {
+  return {q.x, q.y, q.z, q.w};
+}
+
+inline glm::quat ToGlm(const btQuaternion& q) {
+  return glm::quat(float(q.w()), float(q.x()), float(q.y()), float(q.z()));
+}
+
+inline btTransform Pose(const glm::vec3& p, const glm::quat& r) {
+  return btTransform(ToBt(r), ToBt(p));
+}
+
+inline ObjTag* TagOf(const btCollisionObject* o) {
+  return static_cast<ObjTag*>(o->getUserPointer());
+}
+
+// The collider a Bullet hit stands for; `child` is the compound child index or -1.
+inline ColliderProxy* Resolve(const btCollisionObject* o, int child) {
+  auto* tag = TagOf(o);
+  if (!tag) return nullptr;
+  if (tag->collider) return tag->collider;
+  if (tag->body && child >= 0 && child < int(tag->body->children.size())) return tag->body->children[child];
+  return nullptr;
+}
+
+// Narrow phase only for pairs the dynamics must solve; trigger pairs are tested separately.
+// During those tests every pair is wanted: the box-box and sphere-box algorithms ask this
+// before making their contact manifold, and would otherwise report nothing for a trigger
+// (or for two sleeping objects).
+class Dispatcher : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool query = false;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    if (query) return true;
+    if (!a->hasContactResponse() || !b->hasContactResponse()) return false;
+    return btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
+// Broadphase proxies whose bounds meet a query box.
+struct Candidates : btBroadphaseAabbCallback {
+  std::vector<btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(const_cast<btBroadphaseProxy*>(p));
+    return true;
+  }
+};
+
+}  // namespace physics_internal
+
+using namespace physics_internal;
+
+// The world's state and its parts: bookkeeping, sync and stepping in PhysicsWorld.cpp, triggers
+// in PhysicsTriggers.cpp, queries in PhysicsQueries.cpp, the controller in CharacterMover.cpp.
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+  explicit Impl(PhysicsWorld& owner);
+  ~Impl() override;
+
+  // Only registered bodies and controllers count: they are the simulation's truth.
+  static const Component* FindOwner(const Collider& c);
+
+  static Rigidbody* FindBody(const Collider& c);
+
+  PhysicsWorld& self;
+  PhysicsSettings settings;
+  btDefaultCollisionConfiguration config;
+  std::unique_ptr<Dispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> dyn;
+
+  std::vector<std::unique_ptr<ColliderProxy>> colliders;  // registration order
+  std::vector<std::unique_ptr<BodyProxy>> bodies;         // parents before children
+  std::vector<std::unique_ptr<ColliderProxy>> deadColliders;
+  std::vector<std::unique_ptr<BodyProxy>> deadBodies;
+  std::vector<Ref<PositionConstraint>> constraints;
+  std::vector<std::unique_ptr<JointProxy>> joints;
+  bool jointsDirty = false;  // bodies or joints came or went since the joints were resolved
+  uint64_t nextOrder = 1;
+  uint64_t nextId = 1;
+  bool bodiesUnsorted = false;
+  bool pendingChanges = false;  // something registered since the last sync
+
+  struct Pair {
+    ColliderProxy* a;
+    ColliderProxy* b;
+  };
+  std::vector<Pair> pairs;  // reporting pairs of the last step, sorted
+  Candidates candidates;    // scratch of FindTriggerPairs
+  std::vector<Ref<Component>> deliverScratch;
+
+  static bool Less(const ColliderProxy* a, const ColliderProxy* b) {
+    return a->order != b->order ? a->order < b->order : a->id < b->id;
+  }
+  static bool PairLess(const Pair& x, const Pair& y) {
+    if (x.a != y.a) return Less(x.a, y.a);
+    if (x.b != y.b) return Less(x.b, y.b);
+    return false;
+  }
+
+  // ---- filtering ---------------------------------------------------------------
+
+  uint32_t LayerBits(const ObjTag& t) const {
+    if (t.collider) return 1u << t.collider->layer;
+    return t.body ? t.body->layerBits : 0u;
+  }
+  // Only the layers set in `a` are looked at: the broadphase asks this for every pair it meets.
+  bool LayersMeet(uint32_t a, uint32_t b) const {
+    for (; a; a &= a - 1)
+      if (settings.CollidesWith(std::countr_zero(a)).value & b) return true;
+    return false;
+  }
+  static const void* OwnerOf(const ObjTag& t) {
+    if (t.collider) return t.collider->owner;
+    return t.body ? t.body->rb : nullptr;
+  }
+
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+  // ---- bullet objects --------------------------------------------------------------
+
+  void AddObject(ColliderProxy& c);
+  void RemoveObject(ColliderProxy& c);
+
+  glm::vec3 ColliderScale(const Collider& c) const { return c.transform().lossyScale(); }
+
+  // World pose of the collider's shape origin (its object's pose moved by the center).
+  void ColliderPose(const ColliderProxy& c, glm::vec3& p, glm::quat& r) const;
+
+  // (Re)builds the collider's shape and own object, or its place in a body.
+  void Rebuild(ColliderProxy& c);
+
+  void DetachFromBody(ColliderProxy& c);
+
+  // Collider pose in the body's frame.
+  btTransform LocalInBody(const ColliderProxy& c, const BodyProxy& b) const;
+
+  void RebuildCompound(BodyProxy& b);
+
+  void ApplyBodySettings(BodyProxy& b);
+
+  void SortBodies();
+
+  // Re-checks which body the colliders at and below `root` belong to (after bodies come and go).
+  void Reattach(GameObject& root);
+
+  // ---- joints ------------------------------------------------------------------------
+
+  void DetachJoint(JointProxy& j);
+
+  // The joint's frame in its own body: origin at the anchor, x along the twist axis, y along
+  // the swing axis (made perpendicular).
+  static btTransform JointFrame(const CharacterJoint& j);
+
+  // Makes, keeps or drops the joint's constraint to match which of its bodies are simulated.
+  void ResolveJoint(JointProxy& j);
+
+  void ResolveJoints();
+
+  void DropJointsOf(const BodyProxy* b);
+
+  // ---- sync --------------------------------------------------------------------------
+
+  // Takes moved transforms and changed settings into the simulation. After the step only
+  // poses can have changed (written back or moved by constraints): nothing else is checked.
+  void Sync(bool afterStep = false);
+
+  void PreStep();
+
+  static bool HasPendingInput(const Rigidbody& rb);
+
+  static btVector3 ClampSpin(const btVector3& w, float maxW);
+
+  void WriteBack();
+
+  // Position constraints follow their sources after the step.
+  void Constraints();
+
+  // ---- triggers (PhysicsTriggers.cpp) -----------------------------------------------------------
+
+  static bool Reports(const ColliderProxy& a, const ColliderProxy& b, const PhysicsSettings& s);
+
+  struct PairCollector;
+
+  // Every overlap of a trigger: each trigger's bounds against the broadphase tree (whose
+  // leaves hold the poses after integration once the moved bounds are refreshed), then
+  // Bullet's contact test per candidate pair the filter lets meet.
+  std::vector<Pair> FindTriggerPairs();
+
+  enum class Report { Enter, Stay, Leave };
+
+  void Deliver(Collider& to, Collider& other, Report kind);
+
+  void DeliverTo(const std::vector<Ref<Component>>& targets, Collider& to, Collider& other, Report kind);
+
+  void Triggers();
+
+  // ---- queries (PhysicsQueries.cpp) -------------------------------------------------------------
+
+  struct Filter {
+    LayerMask mask;
+    bool triggers = false;
+    const btCollisionObject* skip = nullptr;
+    const void* skipOwner = nullptr;          // colliders carried by the moving controller
+    const PhysicsSettings* matrix = nullptr;  // when set, colliders ignored by `layer` are skipped
+    int layer = 0;
+    bool Accept(const ColliderProxy& c) const {
+      if (!c.alive || (c.trigger && !triggers) || !mask.Contains(c.layer)) return false;
+      if (skipOwner && c.owner == skipOwner) return false;
+      return !matrix || !matrix->IgnoresLayers(layer, c.layer);
+    }
+    bool AcceptObject(const btCollisionObject* o) const {
+      if (o == skip) return false;
+      auto* t = TagOf(o);
+      if (!t) return false;
+      if (t->collider) return Accept(*t->collider);
+      if (!t->body) return false;
+      for (auto* c : t->body->children)
+        if (Accept(*c)) return true;
+      return false;
+    }
+  };
+
+  struct RayCB;
+
+  std::optional<RaycastHit> Ray(const glm::vec3& origin, const glm::vec3& dir, float maxDist,
+                                const Filter& f);
+
+  struct OverlapCB;
+
+  std::vector<ColliderProxy*> Overlap(const btCollisionShape& shape, const btTransform& pose,
+                                      const Filter& f);
+
+  // ---- character controller (CharacterMover.cpp) ------------------------------------------------
+
+  struct SweepCB;
+
+  struct Mover;
+
+  btCollisionObject* ControllerObject(CharacterController& cc);
+
+  uint32_t Move(CharacterController& cc, const glm::vec3& motion);
+};
+
+}  // namespace haunt
