@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/LimbConstraint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -67,6 +68,7 @@ struct BodyProxy {
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
   std::unique_ptr<btCompoundShape> compound;
+  bool single = false;  // the body's shape is its one collider's, not the compound
   std::unique_ptr<btSphereShape> placeholder;
   std::unique_ptr<btRigidBody> body;
   glm::vec3 lastPos{NAN};
@@ -82,7 +84,7 @@ struct JointProxy {
   BodyProxy* a = nullptr;
   BodyProxy* b = nullptr;
   const Rigidbody* connected = nullptr;  // what connectedBody named when last resolved
-  std::unique_ptr<btConeTwistConstraint> constraint;
+  std::unique_ptr<LimbConstraint> constraint;
   bool warned = false;
 };
 
@@ -117,6 +119,7 @@ inline ColliderProxy* Resolve(const btCollisionObject* o, int child) {
   auto* tag = TagOf(o);
   if (!tag) return nullptr;
   if (tag->collider) return tag->collider;
+  if (tag->body && tag->body->single) return tag->body->children[0];
   if (tag->body && child >= 0 && child < int(tag->body->children.size())) return tag->body->children[child];
   return nullptr;
 }

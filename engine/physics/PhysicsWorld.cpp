@@ -236,6 +236,11 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
     b.layerBits |= 1u << c->layer;
   }
   btCollisionShape* shape = compound.get();
+  // Bullet clamps a fast body's motion (continuous collision) only for a convex shape: a body of
+  // one centred collider is that shape itself, so a thin limb cannot pass into a floor in a step.
+  b.single = b.children.size() == 1 && b.children[0]->shape->isConvex() &&
+             NearPose(b.children[0]->local, btTransform::getIdentity());
+  if (b.single) shape = b.children[0]->shape.get();
   if (b.children.empty()) {
     if (!b.placeholder) b.placeholder = std::make_unique<btSphereShape>(0.05f);
     shape = b.placeholder.get();
@@ -292,7 +297,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
   b.body->setGravity(b.useGravity && !b.kinematic ? ToBt(settings.gravity) : btVector3(0, 0, 0));
   if (b.ccd == CollisionDetection::Continuous && !b.children.empty()) {
     btVector3 mn, mx;
-    b.compound->getAabb(btTransform::getIdentity(), mn, mx);
+    b.body->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
     btVector3 ext = (mx - mn) * 0.5f;
     float r = std::max(float(std::min({ext.x(), ext.y(), ext.z()})), 0.01f);
     b.body->setCcdMotionThreshold(r * 0.5f);
@@ -379,7 +384,7 @@ void PhysicsWorld::Impl::ResolveJoint(JointProxy& j) {
   if (!cj.hasRest_) cj.TakeRestPose();
   btTransform frameA = JointFrame(cj);
   btTransform frameB = Pose(cj.restPosition_, cj.restRotation_) * frameA;
-  j.constraint = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA, frameB);
+  j.constraint = std::make_unique<LimbConstraint>(*a->body, *b->body, frameA, frameB);
   auto span = [](float degrees) { return glm::radians(std::clamp(std::abs(degrees), 0.f, 180.f)); };
   // Bullet's first swing span turns about the frame's z, the second about its y.
   j.constraint->setLimit(span(cj.swingLimit2), span(cj.swingLimit1), span(cj.twistLimit));
@@ -453,6 +458,10 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
       btTransform local = LocalInBody(c, *c.body);
       if (!NearPose(local, c.local)) {
         c.local = local;
+        if (c.body->single) {
+          c.body->compoundDirty = true;  // no longer centred: back into a compound
+          continue;
+        }
         c.body->compound->updateChildTransform(c.childIndex, local, true);
         c.body->lastPos = glm::vec3(NAN);  // re-place so the AABB follows
       }

@@ -211,11 +211,20 @@ JOINTS = {
 }
 
 
+# Elbows and knees bend a long way forwards but hardly twist or bend sideways. As a swing that would be a
+# cone 14 times longer than wide, which the cone-twist solver cannot hold (it flips across the narrow side
+# each step); so they turn the joint's frame: its twist axis is the bend (x), its swing cone the other two.
+HINGES = {"Lower Arm L", "Lower Arm R", "Lower Leg L", "Lower Leg R"}
+
+
 def joint(name):
     parent, anchor, twist, forward, sideways = JOINTS[name]
-    return {"type": "CharacterJoint", "connectedBody": {"ref": parent.replace(" ", "") + "Body"}, "anchor": anchor,
-            "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "twistLimit": twist, "swingLimit1": forward,
-            "swingLimit2": sideways}
+    j = {"type": "CharacterJoint", "connectedBody": {"ref": parent.replace(" ", "") + "Body"}, "anchor": anchor}
+    if name in HINGES:
+        return j | {"axis": [1, 0, 0], "swingAxis": [0, 1, 0], "twistLimit": forward, "swingLimit1": twist,
+                    "swingLimit2": sideways}
+    return j | {"axis": [0, 1, 0], "swingAxis": [1, 0, 0], "twistLimit": twist, "swingLimit1": forward,
+                "swingLimit2": sideways}
 
 
 def bone(name, pos, size, mass, shape, color):
