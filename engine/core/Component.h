@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -7,6 +8,7 @@
 
 namespace haunt {
 
+class CoreKey;
 class GameObject;
 class Transform;
 class World;
@@ -52,10 +54,28 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerLeave(Collider&) {}
 
+  // Whether the world calls its per-frame hooks: enabled, active and started.
+  bool runsFrameHooks() const { return live_ && started_; }
+
+  // --- the life the world and the owning object drive (engine/core) ---
+  // Where the world lists it; kept here so that unlisting costs no search.
+  struct WorldSlots {
+    size_t all = 0;
+    uint32_t hooks[3] = {~0u, ~0u, ~0u};  // in the fixed, update and late lists
+  };
+  WorldSlots& worldSlots(const CoreKey&) { return slots_; }
+  void AttachTo(GameObject& owner, const CoreKey&) { owner_ = &owner; }
+  // Runs OnCreate unless it has run; false when it had.
+  bool CreateOnce(const CoreKey&);
+  // Brings OnEnable/OnDisable in line with enabled + active, queueing OnStart after a first enable.
+  void Refresh(const CoreKey&);
+  // Runs OnStart when it is due (queued by Refresh).
+  void RunStart(const CoreKey&);
+  // True the first time only; from then on Refresh disables it and hooks stay away.
+  bool BeginTeardown(const CoreKey&) { return !std::exchange(destroying_, true); }
+  void RunDestroyHook(const CoreKey&);
+
  private:
-  friend class GameObject;
-  friend class World;
-  void Refresh();  // brings OnEnable/OnDisable in line with enabled + active
   // The flags come first: they fill the padding after Object's members, next to the vtable
   // pointer, so the frame's hook passes read one cache line per component.
   bool enabled_ = true;
@@ -65,8 +85,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroying_ = false;
   GameObject* owner_ = nullptr;
-  size_t worldIndex_ = 0;
-  uint32_t hookSlots_[3] = {~0u, ~0u, ~0u};  // in the world's fixed, update and late lists
+  WorldSlots slots_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   size_t routinesSweepAt_ = 8;
 };

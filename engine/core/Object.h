@@ -2,11 +2,13 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <utility>
 
 namespace haunt {
 
 class Object;
 class TypeInfo;
+class CoreKey;
 
 // The per-frame hooks a component class overrides, so the loop calls only those.
 enum HookBits : uint32_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
@@ -47,14 +49,15 @@ class Object {
   bool destroyed() const { return handle_->ptr == nullptr; }
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
 
- protected:
-  friend class World;
+  // --- the world's bookkeeping (engine/core) ---
   // After this the object reads as none through every Ref; memory is freed later.
-  void MarkDestroyedByWorld() { handle_->ptr = nullptr; }
-  bool destroyQueued_ = false;
+  void MarkDestroyed(const CoreKey&) { handle_->ptr = nullptr; }
+  // True the first time only: an object is queued for end-of-frame destruction once.
+  bool QueueDestroyOnce(const CoreKey&) { return !std::exchange(destroyQueued_, true); }
 
  private:
   std::shared_ptr<ObjectHandle> handle_;
+  bool destroyQueued_ = false;
 };
 
 // A weak handle: reads as none once its target is destroyed, and a destroyed

@@ -172,16 +172,17 @@ class World {
   bool OnMainThread() const { return scheduler_->OnMainThread(); }
   size_t pendingWaits() const { return scheduler_->pendingWaits(); }
 
- private:
-  friend class GameObject;
-  friend class Component;
+  // --- called by objects and components (engine/core) ---
+  // Lists a new component: in creation order, and in the lists of the per-frame hooks it has.
+  void RegisterComponent(Component* c, const CoreKey&);
+  // OnStart runs before the next updates.
+  void QueueStart(Component* c, const CoreKey&) { startQueue_.emplace_back(c); }
+  // Hands `top` and its descendants to `to`, which then owns them.
+  void MoveTree(GameObject& top, Scene& to, const CoreKey&);
 
-  void RegisterComponent(Component* c);
-  void QueueStart(Component* c) { startQueue_.emplace_back(c); }
+ private:
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
   void DestroyObjectTree(GameObject& go);
-  // Hands `top` and its descendants to `to`, which then owns them.
-  void MoveTree(GameObject& top, Scene& to);
   void DestroyComponent(Component& c);
   void RunStarts();
   void Compact();
