@@ -31,6 +31,11 @@ void Component::SetEnabled(bool on) {
   Refresh(CoreKey{});
 }
 
+void ReportFrameHookError(Component& c, int hook, std::exception_ptr e) {
+  static constexpr const char* kNames[3] = {"OnFixedUpdate", "OnUpdate", "OnLateUpdate"};
+  c.world().ReportUnhandled(c.Type().name() + "." + kNames[hook], e);
+}
+
 bool Component::CreateOnce(const CoreKey&) {
   if (created_) return false;
   created_ = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include <exception>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -89,5 +90,44 @@ class Component : public Object {
   std::vector<std::shared_ptr<RoutineState>> routines_;
   size_t routinesSweepAt_ = 8;
 };
+
+// The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
+struct FrameHookPass {
+  const std::vector<Component*>& list;
+  const std::vector<FrameHookRunner>& runners;
+};
+
+// Reports what a directly called per-frame hook threw, as the world reports any hook's error.
+void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
+
+template <class T, int K>
+size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
+  for (; i < end && pass.runners[i] == &RunFrameHooksDirect<T, K>; ++i) {
+    Component* c = pass.list[i];
+    if (!c || !c->runsFrameHooks()) continue;
+    try {
+      T::template CallFrameHook<T, K>(static_cast<T*>(c));
+    } catch (...) {
+      ReportFrameHookError(*c, K, std::current_exception());
+    }
+  }
+  return i;
+}
+
+template <class T>
+FrameHookRunner ComponentFrameHookRunner(int hook) {
+  switch (hook) {
+    case 0:
+      if constexpr (T::template HasDirectFrameHook<T, 0>()) return &RunFrameHooksDirect<T, 0>;
+      break;
+    case 1:
+      if constexpr (T::template HasDirectFrameHook<T, 1>()) return &RunFrameHooksDirect<T, 1>;
+      break;
+    case 2:
+      if constexpr (T::template HasDirectFrameHook<T, 2>()) return &RunFrameHooksDirect<T, 2>;
+      break;
+  }
+  return nullptr;
+}
 
 }  // namespace haunt

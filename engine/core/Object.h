@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace haunt {
@@ -27,6 +29,24 @@ constexpr uint32_t HooksOverriddenBy() {
   return m;
 }
 
+// Calls one per-frame hook (0 fixed, 1 update, 2 late) without a virtual call on the run of a hook
+// list that starts at `begin` and holds components of one class; returns where the run ends.
+struct FrameHookPass;
+using FrameHookRunner = size_t (*)(FrameHookPass& pass, size_t begin, size_t end);
+template <class T>
+FrameHookRunner ComponentFrameHookRunner(int hook);  // engine/core/Component.h
+
+// The runner for objects whose class is exactly T (HAUNT_TYPE); none for other classes.
+template <class T>
+FrameHookRunner DirectFrameHooks(const T& self, int hook) {
+  // An abstract class has no objects of its own, and its pure hooks no body to call.
+  if constexpr (requires { typename T::HookRoot; } && !std::is_abstract_v<T>) {
+    return typeid(self) == typeid(T) ? ComponentFrameHookRunner<T>(hook) : nullptr;
+  } else {
+    return nullptr;
+  }
+}
+
 // Shared control block between an object and the weak handles that point at it.
 struct ObjectHandle {
   Object* ptr = nullptr;
@@ -45,6 +65,8 @@ class Object {
   // Which per-frame hooks this object's class overrides (every one unless its class declares
   // its type with HAUNT_TYPE).
   virtual uint32_t HookMask() const { return kAllHooks; }
+  // How the loop calls a per-frame hook of this object's class directly (none: a virtual call).
+  virtual FrameHookRunner FrameHookRunnerFor(int /*hook*/) const { return nullptr; }
 
   bool destroyed() const { return handle_->ptr == nullptr; }
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }

@@ -228,6 +228,7 @@ void World::RegisterComponent(Component* c, const CoreKey& key) {
     if (mask & (1u << k)) {
       slots.hooks[k] = uint32_t(hookLists_[k].size());
       hookLists_[k].push_back(c);
+      hookRunners_[k].push_back(c->FrameHookRunnerFor(k));
     }
 }
 
@@ -254,13 +255,16 @@ void World::Compact() {
   components_.resize(j);
   for (int k = 0; k < 3; ++k) {
     auto& list = hookLists_[k];
+    auto& runners = hookRunners_[k];
     size_t n = 0;
-    for (Component* c : list)
-      if (c) {
+    for (size_t i = 0; i < list.size(); ++i)
+      if (Component* c = list[i]) {
         c->worldSlots(key).hooks[k] = uint32_t(n);
+        runners[n] = runners[i];
         list[n++] = c;
       }
     list.resize(n);
+    runners.resize(n);
   }
   for (auto& s : sceneList_) s->Compact(key);
 }
@@ -293,8 +297,16 @@ void World::RunStarts() {
 template <class F>
 void World::RunHook(int list, const char* name, F&& call) {
   auto& hooks = hookLists_[list];
-  for (size_t i = 0, n = hooks.size(); i < n; ++i)
+  auto& runners = hookRunners_[list];
+  FrameHookPass pass{hooks, runners};
+  for (size_t i = 0, n = hooks.size(); i < n;) {
+    if (FrameHookRunner run = runners[i]) {
+      i = run(pass, i, n);  // the run of components of one class, called directly
+      continue;
+    }
     if (Component* c = hooks[i]; c && c->runsFrameHooks()) CallHook(c, name, [&] { call(c); });
+    ++i;
+  }
 }
 
 void World::Step(double dt) {

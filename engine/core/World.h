@@ -207,6 +207,8 @@ class World {
   // Per hook (fixed, update, late update): the components whose class overrides it, in
   // creation order, so a frame calls only hooks that do something.
   std::vector<Component*> hookLists_[3];
+  // Beside each entry: how to call the hook without a virtual call (null: the virtual call).
+  std::vector<FrameHookRunner> hookRunners_[3];
   std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
