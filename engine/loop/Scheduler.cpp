@@ -140,13 +140,19 @@ struct Scheduler::Impl {
         }
         if (!r.Alive()) continue;  // the condition stopped it
       }
-      // While it runs, a wait it posts takes this entry's pointer over instead of copying it.
+      // While it runs, a wait it posts takes this entry's pointer over instead of copying it; a
+      // clock wait, its last act before returning here, is filed here.
+      ClockPost post;
       resuming = &w.who;
+      r.clockPost = &post;
       r.running = true;
       r.handle.resume();
       r.running = false;
-      if (r.canceled) r.DestroyFrame();
+      r.clockPost = nullptr;
       resuming = nullptr;
+      if (post.posted)
+        ListFor(post.kind).emplace_back(std::move(w.who), post.kind, frame, DueTime(post.kind, post.seconds));
+      if (r.canceled) r.DestroyFrame();
       w.who.reset();  // a coroutine that ended goes now, not with the whole list
     }
     if (!keep.empty()) {
