@@ -43,10 +43,11 @@ bool Component::CreateOnce(const CoreKey&) {
   return true;
 }
 
-void Component::RunStart(const CoreKey&) {
+void Component::RunStart(const CoreKey& key) {
   startQueued_ = false;
   if (live_ && !started_) {
     started_ = true;
+    world().SyncFrameHooks(*this, key);
     world().CallHook(this, "OnStart", [this] { OnStart(); });
   }
 }
@@ -59,6 +60,7 @@ void Component::Refresh(const CoreKey& key) {
   bool want = !destroying_ && !destroyed() && enabled_ && created_ && owner_->activeInHierarchy();
   if (want && !live_) {
     live_ = true;
+    world().SyncFrameHooks(*this, key);
     world().CallHook(this, "OnEnable", [this] { OnEnable(); });
     if (!destroyed() && live_ && !started_ && !startQueued_) {
       startQueued_ = true;
@@ -66,6 +68,7 @@ void Component::Refresh(const CoreKey& key) {
     }
   } else if (!want && live_) {
     live_ = false;
+    world().SyncFrameHooks(*this, key);
     world().CallHook(this, "OnDisable", [this] { OnDisable(); });
   }
 }

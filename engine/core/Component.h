@@ -95,6 +95,7 @@ class Component : public Object {
 struct FrameHookPass {
   const std::vector<Component*>& list;
   const std::vector<FrameHookRunner>& runners;
+  const std::vector<uint8_t>& runs;  // runsFrameHooks() of each entry, kept by the world
 };
 
 // Reports what a directly called per-frame hook threw, as the world reports any hook's error.
@@ -103,8 +104,8 @@ void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
 template <class T, int K>
 size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
   for (; i < end && pass.runners[i] == &RunFrameHooksDirect<T, K>; ++i) {
+    if (!pass.runs[i]) continue;
     Component* c = pass.list[i];
-    if (!c || !c->runsFrameHooks()) continue;
     try {
       T::template CallFrameHook<T, K>(static_cast<T*>(c));
     } catch (...) {

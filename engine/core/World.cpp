@@ -229,6 +229,7 @@ void World::RegisterComponent(Component* c, const CoreKey& key) {
       slots.hooks[k] = uint32_t(hookLists_[k].size());
       hookLists_[k].push_back(c);
       hookRunners_[k].push_back(c->FrameHookRunnerFor(k));
+      hookRuns_[k].push_back(c->runsFrameHooks());
     }
 }
 
@@ -237,8 +238,19 @@ void World::Unlist(Component& c) {
   if (slots.all < components_.size() && components_[slots.all] == &c) components_[slots.all] = nullptr;
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookLists_[k][slot] = nullptr;
+    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) {
+      hookLists_[k][slot] = nullptr;
+      hookRuns_[k][slot] = 0;
+    }
     slots.hooks[k] = ~0u;
+  }
+}
+
+void World::SyncFrameHooks(Component& c, const CoreKey& key) {
+  auto& slots = c.worldSlots(key);
+  for (int k = 0; k < 3; ++k) {
+    uint32_t slot = slots.hooks[k];
+    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookRuns_[k][slot] = c.runsFrameHooks();
   }
 }
 
@@ -256,15 +268,18 @@ void World::Compact() {
   for (int k = 0; k < 3; ++k) {
     auto& list = hookLists_[k];
     auto& runners = hookRunners_[k];
+    auto& runs = hookRuns_[k];
     size_t n = 0;
     for (size_t i = 0; i < list.size(); ++i)
       if (Component* c = list[i]) {
         c->worldSlots(key).hooks[k] = uint32_t(n);
         runners[n] = runners[i];
+        runs[n] = runs[i];
         list[n++] = c;
       }
     list.resize(n);
     runners.resize(n);
+    runs.resize(n);
   }
   for (auto& s : sceneList_) s->Compact(key);
 }
@@ -298,13 +313,17 @@ template <class F>
 void World::RunHook(int list, const char* name, F&& call) {
   auto& hooks = hookLists_[list];
   auto& runners = hookRunners_[list];
-  FrameHookPass pass{hooks, runners};
+  auto& runs = hookRuns_[list];
+  FrameHookPass pass{hooks, runners, runs};
   for (size_t i = 0, n = hooks.size(); i < n;) {
     if (FrameHookRunner run = runners[i]) {
       i = run(pass, i, n);  // the run of components of one class, called directly
       continue;
     }
-    if (Component* c = hooks[i]; c && c->runsFrameHooks()) CallHook(c, name, [&] { call(c); });
+    if (runs[i]) {
+      Component* c = hooks[i];
+      CallHook(c, name, [&] { call(c); });
+    }
     ++i;
   }
 }

@@ -179,6 +179,8 @@ class World {
   void QueueStart(Component* c, const CoreKey&) { startQueue_.emplace_back(c); }
   // Hands `top` and its descendants to `to`, which then owns them.
   void MoveTree(GameObject& top, Scene& to, const CoreKey&);
+  // Copies the component's runsFrameHooks() into its hook lists (after it enables, starts or disables).
+  void SyncFrameHooks(Component& c, const CoreKey&);
 
  private:
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
@@ -209,6 +211,8 @@ class World {
   std::vector<Component*> hookLists_[3];
   // Beside each entry: how to call the hook without a virtual call (null: the virtual call).
   std::vector<FrameHookRunner> hookRunners_[3];
+  // Beside each entry: whether it runs its hooks now, so a pass reads components only to call them.
+  std::vector<uint8_t> hookRuns_[3];
   std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
