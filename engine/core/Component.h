@@ -92,10 +92,16 @@ class Component : public Object {
 };
 
 // The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
+// An entry of a hook list: the component (null once it goes), how to call its hook directly (null:
+// a virtual call) and its runsFrameHooks(), kept by the world, so a pass reads a component only to
+// call it.
+struct FrameHookEntry {
+  Component* component;
+  FrameHookRunner run;
+  bool runs;
+};
 struct FrameHookPass {
-  const std::vector<Component*>& list;
-  const std::vector<FrameHookRunner>& runners;
-  const std::vector<uint8_t>& runs;  // runsFrameHooks() of each entry, kept by the world
+  const std::vector<FrameHookEntry>& list;  // read at each step: a hook may add to it
 };
 
 // Reports what a directly called per-frame hook threw, as the world reports any hook's error.
@@ -103,9 +109,11 @@ void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
 
 template <class T, int K>
 size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
-  for (; i < end && pass.runners[i] == &RunFrameHooksDirect<T, K>; ++i) {
-    if (!pass.runs[i]) continue;
-    Component* c = pass.list[i];
+  for (; i < end; ++i) {
+    const FrameHookEntry& e = pass.list[i];
+    if (e.run != &RunFrameHooksDirect<T, K>) break;
+    if (!e.runs) continue;
+    Component* c = e.component;
     try {
       T::template CallFrameHook<T, K>(static_cast<T*>(c));
     } catch (...) {

@@ -227,9 +227,7 @@ void World::RegisterComponent(Component* c, const CoreKey& key) {
   for (int k = 0; k < 3; ++k)
     if (mask & (1u << k)) {
       slots.hooks[k] = uint32_t(hookLists_[k].size());
-      hookLists_[k].push_back(c);
-      hookRunners_[k].push_back(c->FrameHookRunnerFor(k));
-      hookRuns_[k].push_back(c->runsFrameHooks());
+      hookLists_[k].push_back({c, c->FrameHookRunnerFor(k), c->runsFrameHooks()});
     }
 }
 
@@ -238,9 +236,9 @@ void World::Unlist(Component& c) {
   if (slots.all < components_.size() && components_[slots.all] == &c) components_[slots.all] = nullptr;
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) {
-      hookLists_[k][slot] = nullptr;
-      hookRuns_[k][slot] = 0;
+    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c) {
+      hookLists_[k][slot].component = nullptr;
+      hookLists_[k][slot].runs = false;
     }
     slots.hooks[k] = ~0u;
   }
@@ -250,7 +248,8 @@ void World::SyncFrameHooks(Component& c, const CoreKey& key) {
   auto& slots = c.worldSlots(key);
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookRuns_[k][slot] = c.runsFrameHooks();
+    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c)
+      hookLists_[k][slot].runs = c.runsFrameHooks();
   }
 }
 
@@ -267,19 +266,13 @@ void World::Compact() {
   components_.resize(j);
   for (int k = 0; k < 3; ++k) {
     auto& list = hookLists_[k];
-    auto& runners = hookRunners_[k];
-    auto& runs = hookRuns_[k];
     size_t n = 0;
-    for (size_t i = 0; i < list.size(); ++i)
-      if (Component* c = list[i]) {
-        c->worldSlots(key).hooks[k] = uint32_t(n);
-        runners[n] = runners[i];
-        runs[n] = runs[i];
-        list[n++] = c;
+    for (const FrameHookEntry& e : list)
+      if (e.component) {
+        e.component->worldSlots(key).hooks[k] = uint32_t(n);
+        list[n++] = e;
       }
     list.resize(n);
-    runners.resize(n);
-    runs.resize(n);
   }
   for (auto& s : sceneList_) s->Compact(key);
 }
@@ -312,19 +305,15 @@ void World::RunStarts() {
 template <class F>
 void World::RunHook(int list, const char* name, F&& call) {
   auto& hooks = hookLists_[list];
-  auto& runners = hookRunners_[list];
-  auto& runs = hookRuns_[list];
-  FrameHookPass pass{hooks, runners, runs};
+  FrameHookPass pass{hooks};
   for (size_t i = 0, n = hooks.size(); i < n;) {
-    if (FrameHookRunner run = runners[i]) {
-      i = run(pass, i, n);  // the run of components of one class, called directly
-      continue;
-    }
-    if (runs[i]) {
-      Component* c = hooks[i];
+    const FrameHookEntry& e = hooks[i++];
+    if (e.run) {
+      i = e.run(pass, i - 1, n);  // the run of components of one class, called directly
+    } else if (e.runs) {
+      Component* c = e.component;
       CallHook(c, name, [&] { call(c); });
     }
-    ++i;
   }
 }
 

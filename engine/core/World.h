@@ -208,11 +208,7 @@ class World {
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
   // Per hook (fixed, update, late update): the components whose class overrides it, in
   // creation order, so a frame calls only hooks that do something.
-  std::vector<Component*> hookLists_[3];
-  // Beside each entry: how to call the hook without a virtual call (null: the virtual call).
-  std::vector<FrameHookRunner> hookRunners_[3];
-  // Beside each entry: whether it runs its hooks now, so a pass reads components only to call them.
-  std::vector<uint8_t> hookRuns_[3];
+  std::vector<FrameHookEntry> hookLists_[3];
   std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;
