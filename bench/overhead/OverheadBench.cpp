@@ -474,6 +474,10 @@ class Ticker : public Component {
   void OnUpdate() override { ++ticks; }
 };
 
+}  // namespace
+
+// Outside the anonymous namespace: inside it the compiler sees every override, turns the loop
+// into bare increments and drops the virtual call (the vtable look-up) this row compares against.
 struct PlainBase {
   virtual ~PlainBase() = default;
   virtual void OnUpdate() = 0;
@@ -482,6 +486,8 @@ struct PlainTicker : PlainBase {
   long ticks = 0;
   void OnUpdate() override { ++ticks; }
 };
+
+namespace {
 
 void HooksRow(int n) {
   World world;

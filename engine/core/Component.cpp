@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/CoreKey.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 
@@ -27,20 +28,47 @@ const std::string& Component::name() const {
 void Component::SetEnabled(bool on) {
   if (enabled_ == on || destroyed()) return;
   enabled_ = on;
-  Refresh();
+  Refresh(CoreKey{});
 }
 
-void Component::Refresh() {
+void ReportFrameHookError(Component& c, int hook, std::exception_ptr e) {
+  static constexpr const char* kNames[3] = {"OnFixedUpdate", "OnUpdate", "OnLateUpdate"};
+  c.world().ReportUnhandled(c.Type().name() + "." + kNames[hook], e);
+}
+
+bool Component::CreateOnce(const CoreKey&) {
+  if (created_) return false;
+  created_ = true;
+  world().CallHook(this, "OnCreate", [this] { OnCreate(); });
+  return true;
+}
+
+void Component::RunStart(const CoreKey& key) {
+  startQueued_ = false;
+  if (live_ && !started_) {
+    started_ = true;
+    world().SyncFrameHooks(*this, key);
+    world().CallHook(this, "OnStart", [this] { OnStart(); });
+  }
+}
+
+void Component::RunDestroyHook(const CoreKey&) {
+  if (created_ && !destroyed()) world().CallHook(this, "OnDestroy", [this] { OnDestroy(); });
+}
+
+void Component::Refresh(const CoreKey& key) {
   bool want = !destroying_ && !destroyed() && enabled_ && created_ && owner_->activeInHierarchy();
   if (want && !live_) {
     live_ = true;
+    world().SyncFrameHooks(*this, key);
     world().CallHook(this, "OnEnable", [this] { OnEnable(); });
     if (!destroyed() && live_ && !started_ && !startQueued_) {
       startQueued_ = true;
-      world().QueueStart(this);
+      world().QueueStart(this, key);
     }
   } else if (!want && live_) {
     live_ = false;
+    world().SyncFrameHooks(*this, key);
     world().CallHook(this, "OnDisable", [this] { OnDisable(); });
   }
 }

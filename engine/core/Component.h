@@ -1,5 +1,7 @@
 #pragma once
+#include <exception>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/core/TypeRegistry.h"
@@ -7,6 +9,7 @@
 
 namespace haunt {
 
+class CoreKey;
 class GameObject;
 class Transform;
 class World;
@@ -52,10 +55,28 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerLeave(Collider&) {}
 
+  // Whether the world calls its per-frame hooks: enabled, active and started.
+  bool runsFrameHooks() const { return live_ && started_; }
+
+  // --- the life the world and the owning object drive (engine/core) ---
+  // Where the world lists it; kept here so that unlisting costs no search.
+  struct WorldSlots {
+    size_t all = 0;
+    uint32_t hooks[3] = {~0u, ~0u, ~0u};  // in the fixed, update and late lists
+  };
+  WorldSlots& worldSlots(const CoreKey&) { return slots_; }
+  void AttachTo(GameObject& owner, const CoreKey&) { owner_ = &owner; }
+  // Runs OnCreate unless it has run; false when it had.
+  bool CreateOnce(const CoreKey&);
+  // Brings OnEnable/OnDisable in line with enabled + active, queueing OnStart after a first enable.
+  void Refresh(const CoreKey&);
+  // Runs OnStart when it is due (queued by Refresh).
+  void RunStart(const CoreKey&);
+  // True the first time only; from then on Refresh disables it and hooks stay away.
+  bool BeginTeardown(const CoreKey&) { return !std::exchange(destroying_, true); }
+  void RunDestroyHook(const CoreKey&);
+
  private:
-  friend class GameObject;
-  friend class World;
-  void Refresh();  // brings OnEnable/OnDisable in line with enabled + active
   // The flags come first: they fill the padding after Object's members, next to the vtable
   // pointer, so the frame's hook passes read one cache line per component.
   bool enabled_ = true;
@@ -65,10 +86,57 @@ class Component : public Object {
   bool startQueued_ = false;
   bool destroying_ = false;
   GameObject* owner_ = nullptr;
-  size_t worldIndex_ = 0;
-  uint32_t hookSlots_[3] = {~0u, ~0u, ~0u};  // in the world's fixed, update and late lists
+  WorldSlots slots_;
   std::vector<std::shared_ptr<RoutineState>> routines_;
   size_t routinesSweepAt_ = 8;
 };
+
+// The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
+// An entry of a hook list: the component (null once it goes), how to call its hook directly (null:
+// a virtual call) and its runsFrameHooks(), kept by the world, so a pass reads a component only to
+// call it.
+struct FrameHookEntry {
+  Component* component;
+  FrameHookRunner run;
+  bool runs;
+};
+struct FrameHookPass {
+  const std::vector<FrameHookEntry>& list;  // read at each step: a hook may add to it
+};
+
+// Reports what a directly called per-frame hook threw, as the world reports any hook's error.
+void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
+
+template <class T, int K>
+size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
+  for (; i < end; ++i) {
+    const FrameHookEntry& e = pass.list[i];
+    if (e.run != &RunFrameHooksDirect<T, K>) break;
+    if (!e.runs) continue;
+    Component* c = e.component;
+    try {
+      T::template CallFrameHook<T, K>(static_cast<T*>(c));
+    } catch (...) {
+      ReportFrameHookError(*c, K, std::current_exception());
+    }
+  }
+  return i;
+}
+
+template <class T>
+FrameHookRunner ComponentFrameHookRunner(int hook) {
+  switch (hook) {
+    case 0:
+      if constexpr (T::template HasDirectFrameHook<T, 0>()) return &RunFrameHooksDirect<T, 0>;
+      break;
+    case 1:
+      if constexpr (T::template HasDirectFrameHook<T, 1>()) return &RunFrameHooksDirect<T, 1>;
+      break;
+    case 2:
+      if constexpr (T::template HasDirectFrameHook<T, 2>()) return &RunFrameHooksDirect<T, 2>;
+      break;
+  }
+  return nullptr;
+}
 
 }  // namespace haunt

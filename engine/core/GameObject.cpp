@@ -2,6 +2,10 @@
 
 #include "engine/core/World.h"
 
+#include <algorithm>
+
+#include "engine/core/CoreKey.h"
+
 namespace haunt {
 
 HAUNT_REGISTER(GameObject) {}
@@ -23,11 +27,12 @@ void GameObject::OnParentChanged() {
   const Transform* p = transform_.parent();
   // A child belongs to its parent's scene, which frees it along with the parent.
   if (p && p->gameObject().scene_ && p->gameObject().scene_ != scene_)
-    world_.MoveTree(*this, *p->gameObject().scene_);
+    world_.MoveTree(*this, *p->gameObject().scene_, CoreKey{});
   UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy_ : true);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+  const CoreKey key{};
   bool now = placed_ && parentActive && activeSelf_ && !destroyed();
   if (now != activeInHierarchy_) {
     activeInHierarchy_ = now;
@@ -37,13 +42,9 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     for (auto& c : components_) comps.emplace_back(c.get());
     for (auto& r : comps) {
       Component* c = r.Get();
-      if (!c || c->owner_ != this) continue;
-      if (now && !c->created_) {
-        c->created_ = true;
-        world_.CallHook(c, "OnCreate", [c] { c->OnCreate(); });
-        if (!r) continue;
-      }
-      c->Refresh();
+      if (!c || &c->gameObject() != this) continue;
+      if (now && c->CreateOnce(key) && !r) continue;
+      c->Refresh(key);
       if (!now && activeInHierarchy_ == now) c->StopAllRoutines();
     }
   }
@@ -53,15 +54,41 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> c) {
+  const CoreKey key{};
   Component* raw = c.get();
-  raw->owner_ = this;
+  raw->AttachTo(*this, key);
   components_.push_back(std::move(c));
-  world_.RegisterComponent(raw);
+  world_.RegisterComponent(raw, key);
   if (!activeInHierarchy_) return;
-  raw->created_ = true;
   Ref<Component> alive(raw);
-  world_.CallHook(raw, "OnCreate", [raw] { raw->OnCreate(); });
-  if (alive) raw->Refresh();
+  raw->CreateOnce(key);
+  if (alive) raw->Refresh(key);
+}
+
+void GameObject::PlaceTree(const CoreKey&) {
+  std::vector<GameObject*> stack{this};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->placed_ = true;
+    for (auto* c : g->transform_.children()) stack.push_back(&c->gameObject());
+  }
+  const Transform* p = transform_.parent();
+  UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy_ : true);
+}
+
+std::vector<std::unique_ptr<Component>> GameObject::TakeComponents(const CoreKey&) {
+  auto comps = std::move(components_);
+  components_.clear();
+  return comps;
+}
+
+std::unique_ptr<Component> GameObject::DetachComponent(Component& c, const CoreKey&) {
+  auto it = std::find_if(components_.begin(), components_.end(), [&](auto& p) { return p.get() == &c; });
+  if (it == components_.end()) return nullptr;
+  auto owned = std::move(*it);
+  components_.erase(it);
+  return owned;
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {

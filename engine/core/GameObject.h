@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -8,6 +9,7 @@
 
 namespace haunt {
 
+class CoreKey;
 class Scene;
 class World;
 
@@ -88,9 +90,28 @@ class GameObject : public Object {
   // Called by Transform::SetParent.
   void OnParentChanged();
 
+  // --- the world's bookkeeping (engine/core) ---
+  void SetSceneSlot(Scene* scene, size_t index, const CoreKey&) {
+    scene_ = scene;
+    sceneIndex_ = index;
+  }
+  size_t sceneSlot(const CoreKey&) const { return sceneIndex_; }
+  // Marks this object and its descendants placed and runs the hooks of becoming active.
+  void PlaceTree(const CoreKey&);
+  bool tearingDown() const { return destroying_; }
+  // True the first time only: each object's teardown runs once.
+  bool BeginTeardown(const CoreKey&) { return !std::exchange(destroying_, true); }
+  // Hands over every component (teardown: they are already hooked and unlisted next).
+  std::vector<std::unique_ptr<Component>> TakeComponents(const CoreKey&);
+  // Hands over one component; null when this object does not hold it.
+  std::unique_ptr<Component> DetachComponent(Component& c, const CoreKey&);
+  // The last step of teardown: inactive, and none through every Ref.
+  void FinishTeardown(const CoreKey& key) {
+    activeInHierarchy_ = false;
+    MarkDestroyed(key);
+  }
+
  private:
-  friend class World;
-  friend class Component;
   void Attach(std::unique_ptr<Component> c);
   void UpdateActiveInHierarchy(bool parentActive);
   template <class T>

@@ -1,12 +1,16 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 
 namespace haunt {
 
 class Object;
 class TypeInfo;
+class CoreKey;
 
 // The per-frame hooks a component class overrides, so the loop calls only those.
 enum HookBits : uint32_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
@@ -23,6 +27,24 @@ constexpr uint32_t HooksOverriddenBy() {
   if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), void (T::HookRoot::*)()>; })
     m |= kHookLateUpdate;
   return m;
+}
+
+// Calls one per-frame hook (0 fixed, 1 update, 2 late) without a virtual call on the run of a hook
+// list that starts at `begin` and holds components of one class; returns where the run ends.
+struct FrameHookPass;
+using FrameHookRunner = size_t (*)(FrameHookPass& pass, size_t begin, size_t end);
+template <class T>
+FrameHookRunner ComponentFrameHookRunner(int hook);  // engine/core/Component.h
+
+// The runner for objects whose class is exactly T (HAUNT_TYPE); none for other classes.
+template <class T>
+FrameHookRunner DirectFrameHooks(const T& self, int hook) {
+  // An abstract class has no objects of its own, and its pure hooks no body to call.
+  if constexpr (requires { typename T::HookRoot; } && !std::is_abstract_v<T>) {
+    return typeid(self) == typeid(T) ? ComponentFrameHookRunner<T>(hook) : nullptr;
+  } else {
+    return nullptr;
+  }
 }
 
 // Shared control block between an object and the weak handles that point at it.
@@ -43,18 +65,21 @@ class Object {
   // Which per-frame hooks this object's class overrides (every one unless its class declares
   // its type with HAUNT_TYPE).
   virtual uint32_t HookMask() const { return kAllHooks; }
+  // How the loop calls a per-frame hook of this object's class directly (none: a virtual call).
+  virtual FrameHookRunner FrameHookRunnerFor(int /*hook*/) const { return nullptr; }
 
   bool destroyed() const { return handle_->ptr == nullptr; }
   const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
 
- protected:
-  friend class World;
+  // --- the world's bookkeeping (engine/core) ---
   // After this the object reads as none through every Ref; memory is freed later.
-  void MarkDestroyedByWorld() { handle_->ptr = nullptr; }
-  bool destroyQueued_ = false;
+  void MarkDestroyed(const CoreKey&) { handle_->ptr = nullptr; }
+  // True the first time only: an object is queued for end-of-frame destruction once.
+  bool QueueDestroyOnce(const CoreKey&) { return !std::exchange(destroyQueued_, true); }
 
  private:
   std::shared_ptr<ObjectHandle> handle_;
+  bool destroyQueued_ = false;
 };
 
 // A weak handle: reads as none once its target is destroyed, and a destroyed

@@ -5,6 +5,7 @@
 
 namespace haunt {
 
+class CoreKey;
 class GameObject;
 class World;
 
@@ -21,9 +22,19 @@ class Scene {
   // Every live object, in creation order.
   std::vector<GameObject*> Objects() const;
   size_t objectCount() const;
+  // The first active object with this name, in creation order.
+  GameObject* FindObject(const std::string& name) const;
+
+  // --- the world's bookkeeping (engine/core) ---
+  void MarkUnloaded(const CoreKey&) { loaded_ = false; }
+  // Takes ownership of `go`, which now belongs to this scene.
+  GameObject& Adopt(std::unique_ptr<GameObject> go, const CoreKey&);
+  // Hands over `go` (null when this scene no longer holds it); its slot stays empty until Compact.
+  std::unique_ptr<GameObject> Release(GameObject& go, const CoreKey&);
+  // Drops the empty slots, keeping creation order.
+  void Compact(const CoreKey&);
 
  private:
-  friend class World;
   World& world_;
   std::string name_;
   int handle_;

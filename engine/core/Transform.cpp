@@ -110,6 +110,12 @@ int Transform::siblingIndex() const {
   return int(std::find(c.begin(), c.end(), this) - c.begin());
 }
 
+void Transform::DetachFromParent(const CoreKey&) {
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = nullptr;
+  Invalidate();
+}
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   if (parent == parent_) return;
   if (parent && parent->IsChildOf(*this)) return;  // would make a cycle

@@ -6,6 +6,7 @@
 
 namespace haunt {
 
+class CoreKey;
 class GameObject;
 
 // Position, rotation and scale of a game object, and its place in the hierarchy.
@@ -70,9 +71,10 @@ class Transform {
   // Re-parents; with worldPositionStays the world pose is kept, otherwise the local one.
   void SetParent(Transform* parent, bool worldPositionStays = true);
 
+  // Teardown (engine/core): leaves the parent's children without moving, notifying or re-parenting.
+  void DetachFromParent(const CoreKey&);
+
  private:
-  friend class GameObject;
-  friend class World;
   struct WorldPose {
     glm::vec3 position{0.f};
     glm::quat rotation{1, 0, 0, 0};

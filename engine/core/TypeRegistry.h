@@ -230,6 +230,33 @@ class TypeBuilder {
   uint32_t HookMask() const override {                                                        \
     return typeid(*this) == typeid(T) ? ::haunt::HooksOverriddenBy<T>() : ::haunt::kAllHooks; \
   }                                                                                           \
+  ::haunt::FrameHookRunner FrameHookRunnerFor(int hook) const override {                      \
+    return ::haunt::DirectFrameHooks<T>(*this, hook);                                         \
+  }                                                                                           \
+  /* Called from here, so protected and own private hooks can be called directly too. */      \
+  template <class Self, int K>                                                                \
+  static constexpr bool HasDirectFrameHook() {                                                \
+    if constexpr (K == 0) return requires(Self * s) {                                         \
+        s->Self::OnFixedUpdate();                                                             \
+      };                                                                                      \
+    else if constexpr (K == 1)                                                                \
+      return requires(Self * s) {                                                             \
+        s->Self::OnUpdate();                                                                  \
+      };                                                                                      \
+    else                                                                                      \
+      return requires(Self * s) {                                                             \
+        s->Self::OnLateUpdate();                                                              \
+      };                                                                                      \
+  }                                                                                           \
+  template <class Self, int K>                                                                \
+  static void CallFrameHook(Self* s) {                                                        \
+    if constexpr (K == 0)                                                                     \
+      s->Self::OnFixedUpdate();                                                               \
+    else if constexpr (K == 1)                                                                \
+      s->Self::OnUpdate();                                                                    \
+    else                                                                                      \
+      s->Self::OnLateUpdate();                                                                \
+  }                                                                                           \
                                                                                               \
  private:
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "engine/core/CoreKey.h"
 #include "engine/loop/Task.h"
 
 namespace haunt {
@@ -27,7 +28,7 @@ World::World(WorldOptions options)
   g_current = this;
   persistent_ = &CreateScene("Persistent");
   // The persistent scene is not a loaded scene of its own.
-  sceneList_.back()->loaded_ = false;
+  sceneList_.back()->MarkUnloaded(CoreKey{});
   active_ = nullptr;
 }
 
@@ -79,7 +80,7 @@ std::vector<Scene*> World::scenes() const {
 void World::UnloadScene(Scene& s) {
   if (&s == persistent_) return;
   for (auto* root : s.RootObjects()) DestroyNow(root);
-  s.loaded_ = false;
+  s.MarkUnloaded(CoreKey{});
   auto it = std::find_if(sceneList_.begin(), sceneList_.end(), [&](auto& p) { return p.get() == &s; });
   if (it == sceneList_.end()) return;
   // Keep the Scene itself until the end of the frame: callers may still hold it.
@@ -98,24 +99,11 @@ void World::UnloadScene(Scene& s) {
 // --- objects ----------------------------------------------------------------
 
 GameObject& World::CreateObjectUnplaced(const std::string& name, Scene& scene) {
-  auto go = std::make_unique<GameObject>(*this, name);
-  GameObject* raw = go.get();
-  raw->scene_ = &scene;
-  raw->sceneIndex_ = scene.objects_.size();
-  scene.objects_.push_back(std::move(go));
-  return *raw;
+  return scene.Adopt(std::make_unique<GameObject>(*this, name), CoreKey{});
 }
 
 void World::Place(GameObject& root) {
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* g = stack.back();
-    stack.pop_back();
-    g->placed_ = true;
-    for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());
-  }
-  const Transform* p = root.transform().parent();
-  root.UpdateActiveInHierarchy(p ? p->gameObject().activeInHierarchy() : true);
+  root.PlaceTree(CoreKey{});
 }
 
 GameObject& World::CreateObject(const std::string& name, Scene* scene) {
@@ -127,21 +115,18 @@ GameObject& World::CreateObject(const std::string& name, Scene* scene) {
 
 void World::KeepAcrossLoads(GameObject& go) {
   GameObject& root = go.transform().root().gameObject();
-  if (root.scene_ == persistent_ || root.destroyed()) return;
-  MoveTree(root, *persistent_);
+  if (root.scene() == persistent_ || root.destroyed()) return;
+  MoveTree(root, *persistent_, CoreKey{});
 }
 
-void World::MoveTree(GameObject& top, Scene& to) {
+void World::MoveTree(GameObject& top, Scene& to, const CoreKey& key) {
   std::vector<GameObject*> stack{&top};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    Scene* from = g->scene_;
+    Scene* from = g->scene();
     if (from && from != &to) {
-      auto& slot = from->objects_[g->sceneIndex_];
-      g->sceneIndex_ = to.objects_.size();
-      to.objects_.push_back(std::move(slot));
-      g->scene_ = &to;
+      if (auto owned = from->Release(*g, key)) to.Adopt(std::move(owned), key);
       needsCompact_ = true;
     }
     for (auto* c : g->transform().children()) stack.push_back(&c->gameObject());
@@ -150,8 +135,7 @@ void World::MoveTree(GameObject& top, Scene& to) {
 
 void World::Destroy(Object* obj) {
   if (!obj || obj->destroyed()) return;
-  if (obj->destroyQueued_) return;
-  obj->destroyQueued_ = true;
+  if (!obj->QueueDestroyOnce(CoreKey{})) return;
   destroyQueue_.emplace_back(obj);
 }
 
@@ -162,21 +146,21 @@ void World::DestroyNow(Object* obj) {
   } else if (auto* c = dynamic_cast<Component*>(obj)) {
     DestroyComponent(*c);
   } else {
-    obj->MarkDestroyedByWorld();
+    obj->MarkDestroyed(CoreKey{});
   }
 }
 
 void World::DestroyObjectTree(GameObject& root) {
   // An object already going (a hook of its own teardown destroying it again) is left
   // to the teardown in progress.
-  if (root.destroying_) return;
+  if (root.tearingDown()) return;
+  const CoreKey key{};
   std::vector<GameObject*> tree;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* g = stack.back();
     stack.pop_back();
-    if (g->destroyed() || g->destroying_) continue;
-    g->destroying_ = true;
+    if (g->destroyed() || !g->BeginTeardown(key)) continue;
     tree.push_back(g);
     auto& ch = g->transform().children();
     for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back(&(*it)->gameObject());
@@ -185,122 +169,112 @@ void World::DestroyObjectTree(GameObject& root) {
   // sibling; a component whose own destruction is under way has had its hooks.
   std::vector<Ref<Component>> hooked;
   for (auto* g : tree)
-    for (auto& c : g->components_)
-      if (!c->destroying_) {
-        c->destroying_ = true;
-        hooked.emplace_back(c.get());
-      }
+    for (auto& c : g->components())
+      if (c->BeginTeardown(key)) hooked.emplace_back(c.get());
   for (auto& r : hooked)
-    if (Component* c = r.Get()) c->Refresh();
+    if (Component* c = r.Get()) c->Refresh(key);
   for (auto& r : hooked)
-    if (Component* c = r.Get(); c && c->created_) CallHook(c, "OnDestroy", [c] { c->OnDestroy(); });
-  if (root.transform_.parent_) std::erase(root.transform_.parent_->children_, &root.transform_);
-  root.transform_.parent_ = nullptr;
-  root.transform_.Invalidate();
+    if (Component* c = r.Get()) c->RunDestroyHook(key);
+  root.transform().DetachFromParent(key);
   for (auto* g : tree) {
     // Stopping routines resumes their awaiters, whose code may touch this list.
-    auto comps = std::move(g->components_);
-    g->components_.clear();
+    auto comps = g->TakeComponents(key);
     for (auto& c : comps) {
       c->StopAllRoutines();
       Unlist(*c);
-      c->MarkDestroyedByWorld();
+      c->MarkDestroyed(key);
       Bury(std::move(c));
     }
-    g->activeInHierarchy_ = false;
-    g->MarkDestroyedByWorld();
-    if (Scene* s = g->scene_) {
-      auto& slot = s->objects_[g->sceneIndex_];
-      if (slot.get() == g) Bury(std::move(slot));
-    }
+    g->FinishTeardown(key);
+    if (Scene* s = g->scene())
+      if (auto owned = s->Release(*g, key)) Bury(std::move(owned));
   }
   needsCompact_ = true;
 }
 
 void World::DestroyComponent(Component& c) {
-  if (c.destroying_) return;  // its teardown is under way
-  c.destroying_ = true;
-  c.Refresh();
-  if (c.created_ && !c.destroyed()) CallHook(&c, "OnDestroy", [&c] { c.OnDestroy(); });
+  const CoreKey key{};
+  if (!c.BeginTeardown(key)) return;  // its teardown is under way
+  c.Refresh(key);
+  c.RunDestroyHook(key);
   if (c.destroyed()) return;
   c.StopAllRoutines();
   Unlist(c);
-  c.MarkDestroyedByWorld();
-  auto& list = c.owner_->components_;
-  auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != list.end()) {
-    Bury(std::move(*it));
-    list.erase(it);
-  }
+  c.MarkDestroyed(key);
+  if (auto owned = c.gameObject().DetachComponent(c, key)) Bury(std::move(owned));
   needsCompact_ = true;
 }
 
 std::vector<GameObject*> World::AllObjects(bool includeInactive) const {
   std::vector<GameObject*> out;
   for (auto& s : sceneList_)
-    for (auto& o : s->objects_)
-      if (o && !o->destroyed() && (includeInactive || o->activeInHierarchy())) out.push_back(o.get());
+    for (GameObject* o : s->Objects())
+      if (includeInactive || o->activeInHierarchy()) out.push_back(o);
   return out;
 }
 
 GameObject* World::FindObject(const std::string& name) const {
   for (auto& s : sceneList_)
-    for (auto& o : s->objects_)
-      if (o && !o->destroyed() && o->activeInHierarchy() && o->name() == name) return o.get();
+    if (GameObject* o = s->FindObject(name)) return o;
   return nullptr;
 }
 
-void World::RegisterComponent(Component* c) {
-  c->worldIndex_ = components_.size();
+void World::RegisterComponent(Component* c, const CoreKey& key) {
+  auto& slots = c->worldSlots(key);
+  slots.all = components_.size();
   components_.push_back(c);
   uint32_t mask = c->HookMask();
   for (int k = 0; k < 3; ++k)
     if (mask & (1u << k)) {
-      c->hookSlots_[k] = uint32_t(hookLists_[k].size());
-      hookLists_[k].push_back(c);
+      slots.hooks[k] = uint32_t(hookLists_[k].size());
+      hookLists_[k].push_back({c, c->FrameHookRunnerFor(k), c->runsFrameHooks()});
     }
 }
 
 void World::Unlist(Component& c) {
-  if (c.worldIndex_ < components_.size() && components_[c.worldIndex_] == &c)
-    components_[c.worldIndex_] = nullptr;
+  auto& slots = c.worldSlots(CoreKey{});
+  if (slots.all < components_.size() && components_[slots.all] == &c) components_[slots.all] = nullptr;
   for (int k = 0; k < 3; ++k) {
-    uint32_t slot = c.hookSlots_[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot] == &c) hookLists_[k][slot] = nullptr;
-    c.hookSlots_[k] = ~0u;
+    uint32_t slot = slots.hooks[k];
+    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c) {
+      hookLists_[k][slot].component = nullptr;
+      hookLists_[k][slot].runs = false;
+    }
+    slots.hooks[k] = ~0u;
+  }
+}
+
+void World::SyncFrameHooks(Component& c, const CoreKey& key) {
+  auto& slots = c.worldSlots(key);
+  for (int k = 0; k < 3; ++k) {
+    uint32_t slot = slots.hooks[k];
+    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c)
+      hookLists_[k][slot].runs = c.runsFrameHooks();
   }
 }
 
 void World::Compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
+  const CoreKey key{};
   size_t j = 0;
   for (size_t i = 0; i < components_.size(); ++i)
     if (components_[i]) {
-      components_[i]->worldIndex_ = j;
+      components_[i]->worldSlots(key).all = j;
       components_[j++] = components_[i];
     }
   components_.resize(j);
   for (int k = 0; k < 3; ++k) {
     auto& list = hookLists_[k];
     size_t n = 0;
-    for (Component* c : list)
-      if (c) {
-        c->hookSlots_[k] = uint32_t(n);
-        list[n++] = c;
+    for (const FrameHookEntry& e : list)
+      if (e.component) {
+        e.component->worldSlots(key).hooks[k] = uint32_t(n);
+        list[n++] = e;
       }
     list.resize(n);
   }
-  for (auto& s : sceneList_) {
-    auto& objs = s->objects_;
-    size_t k = 0;
-    for (size_t i = 0; i < objs.size(); ++i)
-      if (objs[i]) {
-        objs[i]->sceneIndex_ = k;
-        objs[k++] = std::move(objs[i]);
-      }
-    objs.resize(k);
-  }
+  for (auto& s : sceneList_) s->Compact(key);
 }
 
 // --- hooks and the loop ------------------------------------------------------
@@ -322,13 +296,7 @@ void World::RunStarts() {
     std::vector<Ref<Component>> queue;
     queue.swap(startQueue_);
     for (auto& r : queue) {
-      Component* c = r.Get();
-      if (!c) continue;
-      c->startQueued_ = false;
-      if (c->live_ && !c->started_) {
-        c->started_ = true;
-        CallHook(c, "OnStart", [c] { c->OnStart(); });
-      }
+      if (Component* c = r.Get()) c->RunStart(CoreKey{});
     }
   }
 }
@@ -337,8 +305,16 @@ void World::RunStarts() {
 template <class F>
 void World::RunHook(int list, const char* name, F&& call) {
   auto& hooks = hookLists_[list];
-  for (size_t i = 0, n = hooks.size(); i < n; ++i)
-    if (Component* c = hooks[i]; c && c->live_ && c->started_) CallHook(c, name, [&] { call(c); });
+  FrameHookPass pass{hooks};
+  for (size_t i = 0, n = hooks.size(); i < n;) {
+    const FrameHookEntry& e = hooks[i++];
+    if (e.run) {
+      i = e.run(pass, i - 1, n);  // the run of components of one class, called directly
+    } else if (e.runs) {
+      Component* c = e.component;
+      CallHook(c, name, [&] { call(c); });
+    }
+  }
 }
 
 void World::Step(double dt) {

@@ -172,16 +172,19 @@ class World {
   bool OnMainThread() const { return scheduler_->OnMainThread(); }
   size_t pendingWaits() const { return scheduler_->pendingWaits(); }
 
- private:
-  friend class GameObject;
-  friend class Component;
+  // --- called by objects and components (engine/core) ---
+  // Lists a new component: in creation order, and in the lists of the per-frame hooks it has.
+  void RegisterComponent(Component* c, const CoreKey&);
+  // OnStart runs before the next updates.
+  void QueueStart(Component* c, const CoreKey&) { startQueue_.emplace_back(c); }
+  // Hands `top` and its descendants to `to`, which then owns them.
+  void MoveTree(GameObject& top, Scene& to, const CoreKey&);
+  // Copies the component's runsFrameHooks() into its hook lists (after it enables, starts or disables).
+  void SyncFrameHooks(Component& c, const CoreKey&);
 
-  void RegisterComponent(Component* c);
-  void QueueStart(Component* c) { startQueue_.emplace_back(c); }
+ private:
   void Bury(std::unique_ptr<Object> o) { graveyard_.push_back(std::move(o)); }
   void DestroyObjectTree(GameObject& go);
-  // Hands `top` and its descendants to `to`, which then owns them.
-  void MoveTree(GameObject& top, Scene& to);
   void DestroyComponent(Component& c);
   void RunStarts();
   void Compact();
@@ -205,7 +208,7 @@ class World {
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
   // Per hook (fixed, update, late update): the components whose class overrides it, in
   // creation order, so a frame calls only hooks that do something.
-  std::vector<Component*> hookLists_[3];
+  std::vector<FrameHookEntry> hookLists_[3];
   std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;

@@ -8,6 +8,16 @@ namespace haunt {
 
 class World;
 
+enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
+
+// A clock wait made by a coroutine while the wait lists resume it: they file it themselves when
+// the coroutine returns to them, which keeps the scheduler out of the coroutine's path.
+struct ClockPost {
+  WaitKind kind = WaitKind::NextFrame;
+  double seconds = 0;
+  bool posted = false;
+};
+
 // A suspended coroutine the scheduler can resume on the main thread: a routine or
 // an asynchronous task. Shared so that queue entries outlive a stopped routine.
 struct Resumable : std::enable_shared_from_this<Resumable> {
@@ -18,6 +28,7 @@ struct Resumable : std::enable_shared_from_this<Resumable> {
   bool canceled = false;
   bool running = false;
   bool onWorker = false;
+  ClockPost* clockPost = nullptr;  // set only while the wait lists resume it, on the main thread
   bool Alive() const { return handle && !finished && !canceled; }
   void DestroyFrame() {
     if (auto h = handle) {

@@ -104,18 +104,9 @@ struct Scheduler::Impl {
   bool Ready(Wait& w, bool frameWaits) {
     if (!frameWaits) return true;
     if (w.frame >= time.frameCount) return false;
-    switch (w.kind) {
-      case WaitKind::Seconds:
-        return time.time >= w.at - 1e-6;
-      case WaitKind::RealSeconds:
-        return time.realtimeSinceStartup >= w.at - 1e-6;
-      case WaitKind::Until:
-        return Test(w);
-      case WaitKind::While:
-        return !Test(w);
-      default:
-        return true;
-    }
+    if (w.kind == WaitKind::Until) return Test(w);
+    if (w.kind == WaitKind::While) return !Test(w);
+    return ClockDue(w);
   }
 
   // Resumes the ready waits of one list: the ones still pending keep their order, then
@@ -124,29 +115,45 @@ struct Scheduler::Impl {
     std::vector<Wait> current = std::move(scratch);
     std::vector<Wait> keep = std::move(keepScratch);
     current.swap(list);  // `list` now gathers the waits posted while resuming
+    const long frame = time.frameCount;
     for (Wait& w : current) {
-      if (!w.who->Alive()) continue;
-      if (w.Abandoned()) {
-        w.who->Abandon();
-        continue;
+      Resumable& r = *w.who;
+      if (!r.Alive()) continue;
+      // Clock waits that are due go straight to the resume; conditions and waits not yet due
+      // take the checked path.
+      if (w.condition || (frameWaits && (w.frame >= frame || !ClockDue(w)))) {
+        if (w.Abandoned()) {
+          r.Abandon();
+          continue;
+        }
+        bool ready;
+        try {
+          ready = Ready(w, frameWaits);
+        } catch (...) {
+          onError("wait condition", std::current_exception());
+          r.Abandon();
+          continue;
+        }
+        if (!ready) {
+          keep.push_back(std::move(w));
+          continue;
+        }
+        if (!r.Alive()) continue;  // the condition stopped it
       }
-      bool ready;
-      try {
-        ready = Ready(w, frameWaits);
-      } catch (...) {
-        onError("wait condition", std::current_exception());
-        w.who->Abandon();
-        continue;
-      }
-      if (!ready) {
-        keep.push_back(std::move(w));
-        continue;
-      }
-      std::shared_ptr<Resumable> who = std::move(w.who);
-      Resumable& r = *who;
-      resuming = &who;
-      ResumeHeld(r);
+      // While it runs, a wait it posts takes this entry's pointer over instead of copying it; a
+      // clock wait, its last act before returning here, is filed here.
+      ClockPost post;
+      resuming = &w.who;
+      r.clockPost = &post;
+      r.running = true;
+      r.handle.resume();
+      r.running = false;
+      r.clockPost = nullptr;
       resuming = nullptr;
+      if (post.posted)
+        ListFor(post.kind).emplace_back(std::move(w.who), post.kind, frame, DueTime(post.kind, post.seconds));
+      if (r.canceled) r.DestroyFrame();
+      w.who.reset();  // a coroutine that ended goes now, not with the whole list
     }
     if (!keep.empty()) {
       for (auto& w : list) keep.push_back(std::move(w));
@@ -156,6 +163,21 @@ struct Scheduler::Impl {
     keep.clear();
     scratch = std::move(current);
     keepScratch = std::move(keep);
+  }
+
+  // A frame or clock wait posted in an earlier frame: due unless its time is still ahead.
+  bool ClockDue(const Wait& w) const {
+    switch (w.kind) {
+      case WaitKind::Seconds:
+        return time.time >= w.at - 1e-6;
+      case WaitKind::RealSeconds:
+        return time.realtimeSinceStartup >= w.at - 1e-6;
+      case WaitKind::Until:
+      case WaitKind::While:
+        return false;  // a condition wait whose condition went missing: Test reports it
+      default:
+        return true;
+    }
   }
 
   void TakeWorkerReturns() {  // under mutex

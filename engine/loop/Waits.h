@@ -10,8 +10,6 @@ namespace haunt {
 
 class Component;
 
-enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
-
 struct WaitRequest {
   WaitKind kind = WaitKind::NextFrame;
   double seconds = 0;
@@ -49,7 +47,12 @@ struct ClockAwaiter {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
-    ScheduleWait(*h.promise().state, kind, seconds);
+    Resumable& r = *h.promise().state;
+    if (ClockPost* post = r.clockPost) {
+      *post = {kind, seconds, true};
+      return;
+    }
+    ScheduleWait(r, kind, seconds);
   }
   void await_resume() const noexcept {}
 };
@@ -104,6 +107,7 @@ struct SwitchToWorker {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
+    h.promise().state->clockPost = nullptr;  // the worker files its waits the usual way
     ScheduleOnWorker(h.promise().state);
   }
   void await_resume() const noexcept {}

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
+#include <stdexcept>
+
 #include "engine/core/World.h"
 
 namespace haunt {
@@ -278,6 +282,77 @@ TEST(StartQueue, AComponentFreedBeforeItsFirstFrameIsSkipped) {
   for (int i = 0; i < 3; ++i) world.Step(0.02);
   EXPECT_EQ(spawner->frames, 3);
   EXPECT_EQ(world.FindObject("brief"), nullptr);
+}
+
+}  // namespace
+}  // namespace haunt
+
+namespace haunt {
+namespace {
+
+// A class with HAUNT_TYPE gets its per-frame hooks called directly, a run of them at a time.
+class Direct : public Component {
+  HAUNT_TYPE(Direct, Component)
+ public:
+  std::vector<std::string>* journal = nullptr;
+  std::string tag;
+  std::function<void()> onUpdate;  // what this update does besides logging
+
+ protected:
+  void OnUpdate() override {
+    journal->push_back(tag);
+    if (onUpdate) onUpdate();
+  }
+};
+// No HAUNT_TYPE of its own: its override must still be the one called.
+class DirectChild : public Direct {
+ protected:
+  void OnUpdate() override { journal->push_back(tag + ".child"); }
+};
+
+TEST(DirectFrameHooks, KeepCreationOrderDestroysAddsAndErrors) {
+  std::vector<std::string> j;
+  World world;
+  std::map<std::string, Direct*> by;
+  auto add = [&](Direct* d, const std::string& tag) {
+    d->journal = &j;
+    d->tag = tag;
+    by[tag] = d;
+    return d;
+  };
+  for (std::string tag : {"a", "b", "c", "d", "e"})
+    add(tag == "c" ? world.CreateObject(tag).AddComponent<DirectChild>()
+                   : world.CreateObject(tag).AddComponent<Direct>(),
+        tag);
+  ASSERT_NE(by["a"]->FrameHookRunnerFor(1), nullptr) << "the direct path is the one under test";
+  EXPECT_EQ(by["c"]->FrameHookRunnerFor(1), nullptr);
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "b", "c.child", "d", "e"}));
+
+  // In one pass: a destroys b, d adds a new one (called from the next frame on), e throws.
+  Ref<Direct> b(by["b"]);
+  by["a"]->onUpdate = [&] { world.DestroyNow(&by["b"]->gameObject()); };
+  by["d"]->onUpdate = [&] {
+    add(world.CreateObject("f").AddComponent<Direct>(), "f");
+    by["d"]->onUpdate = nullptr;
+  };
+  by["e"]->onUpdate = [] { throw std::runtime_error("direct boom"); };
+  j.clear();
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "d", "e"}));
+  EXPECT_FALSE(b);
+  ASSERT_FALSE(world.log().Recent().empty());
+  EXPECT_EQ(world.log().Recent().back().msg, "direct boom");
+  by["a"]->onUpdate = nullptr;
+  j.clear();
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "d", "e", "f"}));
+
+  // A disabled one is skipped in the middle of its run.
+  by["d"]->SetEnabled(false);
+  j.clear();
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "e", "f"}));
 }
 
 }  // namespace

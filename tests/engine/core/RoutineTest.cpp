@@ -60,6 +60,42 @@ TEST_F(RoutineTest, FirstStepRunsInsideStartAndEachWaitResumesWhereItShould) {
   EXPECT_EQ(host->log.back(), "d@5");
 }
 
+// Waits join their list in the order they are made, also when a resumed routine starts another
+// before it waits again itself, and across kinds sharing a list.
+struct Starter : Component {
+  std::vector<std::string> log;
+  Routine B() {
+    log.push_back("B0");
+    co_await NextFrame();
+    log.push_back("B1");
+  }
+  Routine A() {
+    co_await NextFrame();
+    log.push_back("A1");
+    StartRoutine(B());
+    co_await NextFrame();
+    log.push_back("A2");
+  }
+  Routine C() {
+    co_await NextFrame();
+    log.push_back("C1");
+    co_await WaitForSeconds(0);
+    log.push_back("C2");
+  }
+};
+
+TEST_F(RoutineTest, WaitsMadeWhileResumingKeepTheOrderTheyWereMadeIn) {
+  auto* s = world.CreateObject("starter").AddComponent<Starter>();
+  world.Step(0.02);
+  s->StartRoutine(s->A());
+  s->StartRoutine(s->C());
+  Frames(1);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"A1", "B0", "C1"}));
+  Frames(1);
+  EXPECT_EQ(s->log, (std::vector<std::string>{"A1", "B0", "C1", "B1", "A2", "C2"}));
+  EXPECT_EQ(world.pendingWaits(), 0u);
+}
+
 TEST_F(RoutineTest, ScaledAndRealTimeWaits) {
   world.time().timeScale = 0.5f;
   bool scaled = false, real = false;
