@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,8 +27,9 @@ struct GameFixture : ::testing::Test {
   void SetUp() override {
     namespace fs = std::filesystem;
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = fs::temp_directory_path() /
-           ("haunt-game-" + std::string(info->test_suite_name()) + "-" + info->name());
+    // The process id keeps two suites running at once (two builds or checkouts) apart.
+    root = fs::temp_directory_path() / ("haunt-game-" + std::to_string(::getpid()) + "-" +
+                                        std::string(info->test_suite_name()) + "-" + info->name());
     fs::remove_all(root);
     fs::create_directories(root);
     const char* shipped = std::getenv("HAUNT_DATA");

@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -20,8 +21,10 @@ struct FrameworkFixture : ::testing::Test {
 
   void SetUp() override {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::temp_directory_path() /
-           ("haunt-framework-" + std::string(info->test_suite_name()) + "-" + info->name());
+    // The process id keeps two suites running at once (two builds or checkouts) apart.
+    root =
+        std::filesystem::temp_directory_path() / ("haunt-framework-" + std::to_string(::getpid()) + "-" +
+                                                  std::string(info->test_suite_name()) + "-" + info->name());
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root / "Settings");
     std::filesystem::create_directories(root / "saves");
