@@ -199,16 +199,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // ---- filtering ---------------------------------------------------------------
 
-  uint32_t LayerBits(const ObjTag& t) const {
-    if (t.collider) return 1u << t.collider->layer;
-    return t.body ? t.body->layerBits : 0u;
+  // Layers that any of the layers in `bits` meets. A broadphase proxy carries its object's layer
+  // bits as its filter group and this as its mask, so the overlap filter rejects a pair of
+  // layers the matrix keeps apart without leaving the two proxies.
+  uint32_t MeetMask(uint32_t bits) const {
+    uint32_t m = 0;
+    for (; bits; bits &= bits - 1) m |= settings.CollidesWith(std::countr_zero(bits)).value;
+    return m;
   }
-  // Only the layers set in `a` are looked at: the broadphase asks this for every pair it meets.
-  bool LayersMeet(uint32_t a, uint32_t b) const {
-    for (; a; a &= a - 1)
-      if (settings.CollidesWith(std::countr_zero(a)).value & b) return true;
-    return false;
-  }
+  void AddToWorld(btCollisionObject& o, uint32_t bits);
   static const void* OwnerOf(const ObjTag& t) {
     if (t.collider) return t.collider->owner;
     return t.body ? t.body->rb : nullptr;
