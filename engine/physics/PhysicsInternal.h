@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SplitBroadphase.h"
 
 namespace haunt {
 
@@ -136,6 +137,13 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Ray and box tests visit the triggers only when the filter wants them.
+struct TriggerScope {
+  TriggerScope(SplitBroadphase& b, bool want) : bp(b) { bp.withTriggers = want; }
+  ~TriggerScope() { bp.withTriggers = true; }
+  SplitBroadphase& bp;
+};
+
 // Broadphase proxies whose bounds meet a query box.
 struct Candidates : btBroadphaseAabbCallback {
   std::vector<btBroadphaseProxy*> found;
@@ -164,7 +172,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   PhysicsSettings settings;
   btDefaultCollisionConfiguration config;
   std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<SplitBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dyn;
 
@@ -280,7 +288,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   struct PairCollector;
 
-  // Every overlap of a trigger: each trigger's bounds against the broadphase tree (whose
+  // Every overlap of a trigger: each trigger's bounds against the trees of the layers it meets (whose
   // leaves hold the poses after integration once the moved bounds are refreshed), then
   // Bullet's contact test per candidate pair the filter lets meet.
   std::vector<Pair> FindTriggerPairs();

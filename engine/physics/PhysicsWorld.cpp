@@ -74,7 +74,7 @@ bool NearPose(const btTransform& a, const btTransform& b) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher = std::make_unique<Dispatcher>(&config);
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase = std::make_unique<SplitBroadphase>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(this);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
