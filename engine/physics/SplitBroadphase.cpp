@@ -18,56 +18,76 @@ struct LeafTester : btDbvt::ICollide {
 
 SplitBroadphase::SplitBroadphase() = default;
 
-// The trees free their nodes, the entries the triggers' proxies.
+// The trees free their nodes, `triggerProxies_` the triggers' proxies.
 SplitBroadphase::~SplitBroadphase() = default;
 
 btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
                                                 int shapeType, void* userPtr, int group, int mask,
                                                 btDispatcher* dispatcher) {
   auto* object = static_cast<btCollisionObject*>(userPtr);
-  Entry e;
-  btBroadphaseProxy* proxy;
-  if (object && !object->hasContactResponse()) {
-    e.own = std::make_unique<btBroadphaseProxy>(aabbMin, aabbMax, userPtr, group, mask);
-    e.own->m_uniqueId = nextTriggerId_--;
-    proxy = e.own.get();
-  } else {
-    proxy = solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
-  }
-  auto& trees = TreesOf(proxy);
   const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  if (object && !object->hasContactResponse()) {
+    auto proxy = std::make_unique<TriggerProxy>(aabbMin, aabbMax, userPtr, group, mask);
+    proxy->m_uniqueId = nextTriggerId_--;
+    proxy->slot = triggerProxies_.size();
+    for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
+      proxy->leaves.push_back(triggers_[std::countr_zero(bits)].insert(volume, proxy.get()));
+    triggerProxies_.push_back(std::move(proxy));
+    return triggerProxies_.back().get();
+  }
+  btBroadphaseProxy* proxy =
+      solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  auto& leaves = solidLeaves_[proxy];
   for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
-    e.leaves.push_back(trees[std::countr_zero(bits)].insert(volume, proxy));
-  entries_.emplace(proxy, std::move(e));
+    leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
   return proxy;
 }
 
 void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  auto it = entries_.find(proxy);
-  if (it == entries_.end()) return;
-  auto& trees = TreesOf(proxy);
-  int i = 0;
-  for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1)
-    trees[std::countr_zero(bits)].remove(it->second.leaves[i++]);
-  if (!IsTrigger(proxy)) solids_.destroyProxy(proxy, dispatcher);
-  entries_.erase(it);
+  if (IsTrigger(proxy)) {
+    auto* t = static_cast<TriggerProxy*>(proxy);
+    int i = 0;
+    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1)
+      triggers_[std::countr_zero(bits)].remove(t->leaves[i++]);
+    const size_t slot = t->slot;
+    triggerProxies_[slot] = std::move(triggerProxies_.back());  // frees t
+    triggerProxies_[slot]->slot = slot;
+    triggerProxies_.pop_back();
+    return;
+  }
+  if (auto it = solidLeaves_.find(proxy); it != solidLeaves_.end()) {
+    int i = 0;
+    for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1)
+      layers_[std::countr_zero(bits)].remove(it->second[i++]);
+    solidLeaves_.erase(it);
+  }
+  solids_.destroyProxy(proxy, dispatcher);
 }
 
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* dispatcher) {
   if (IsTrigger(proxy)) {
-    proxy->m_aabbMin = aabbMin;
-    proxy->m_aabbMax = aabbMax;
-  } else {
-    solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+    auto* t = static_cast<TriggerProxy*>(proxy);
+    t->m_aabbMin = aabbMin;
+    t->m_aabbMax = aabbMax;
+    int i = 0;
+    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+      triggers_[std::countr_zero(bits)].update(t->leaves[i++], volume, gDbvtMargin);
+    }
+    return;
   }
-  auto it = entries_.find(proxy);
-  if (it == entries_.end()) return;
-  auto& trees = TreesOf(proxy);
+  // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
+  auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
+  const btDbvtVolume before = dp->leaf->volume;
+  solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  if (!NotEqual(before, dp->leaf->volume)) return;
+  auto it = solidLeaves_.find(proxy);
+  if (it == solidLeaves_.end()) return;
   int i = 0;
   for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
-    btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-    trees[std::countr_zero(bits)].update(it->second.leaves[i++], volume, gDbvtMargin);
+    btDbvtVolume volume = dp->leaf->volume;
+    layers_[std::countr_zero(bits)].update(it->second[i++], volume);
   }
 }
 

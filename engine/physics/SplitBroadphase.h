@@ -50,19 +50,19 @@ class SplitBroadphase : public btBroadphaseInterface {
   bool withTriggers = true;  // whether ray and box tests visit the triggers
 
  private:
-  struct Entry {
-    std::unique_ptr<btBroadphaseProxy> own;  // a trigger's proxy; solids' belong to `solids_`
-    std::vector<btDbvtNode*> leaves;         // in `layers_` (or `triggers_`), one per layer bit
+  // A trigger's proxy, ours (solids' belong to `solids_`); a negative id tells them apart.
+  struct TriggerProxy : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    size_t slot = 0;                  // in `triggerProxies_`
+    std::vector<btDbvtNode*> leaves;  // in `triggers_`, one per layer bit
   };
   static bool IsTrigger(const btBroadphaseProxy* p) { return p->m_uniqueId < 0; }
-  std::array<btDbvt, kLayers>& TreesOf(const btBroadphaseProxy* p) {
-    return IsTrigger(p) ? triggers_ : layers_;
-  }
 
   btDbvtBroadphase solids_;
-  std::array<btDbvt, kLayers> layers_;
-  std::array<btDbvt, kLayers> triggers_;
-  std::unordered_map<const btBroadphaseProxy*, Entry> entries_;
+  std::array<btDbvt, kLayers> layers_;    // solids by layer, leaves as large as `solids_`' own
+  std::array<btDbvt, kLayers> triggers_;  // triggers by layer
+  std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;  // in `layers_`
+  std::vector<std::unique_ptr<TriggerProxy>> triggerProxies_;
   int nextTriggerId_ = -1;
   btAlignedObjectArray<const btDbvtNode*> stack_;
 };
