@@ -315,6 +315,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       if (skipOwner && c.owner == skipOwner) return false;
       return !matrix || !matrix->IgnoresLayers(layer, c.layer);
     }
+    // A proxy's filter group holds its object's layer bits: with none in the mask, the object is
+    // turned away without being read.
+    bool AcceptProxy(const btBroadphaseProxy* p) const {
+      if (!(uint32_t(p->m_collisionFilterGroup) & mask.value)) return false;
+      return AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
+    }
     bool AcceptObject(const btCollisionObject* o) const {
       if (o == skip) return false;
       auto* t = TagOf(o);

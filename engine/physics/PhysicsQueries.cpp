@@ -17,9 +17,7 @@ struct PhysicsWorld::Impl::RayCB : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(a, b), filter(f) {}
   Filter filter;
   ColliderProxy* hit = nullptr;
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return filter.AcceptProxy(p); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     auto* c = Resolve(r.m_collisionObject, child);
@@ -53,9 +51,7 @@ struct PhysicsWorld::Impl::OverlapCB : btCollisionWorld::ContactResultCallback {
   Filter filter;
   std::vector<ColliderProxy*> found;
   const btCollisionObject* probe = nullptr;
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return filter.AcceptProxy(p); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0) return 0;

@@ -1,5 +1,6 @@
 #include "engine/physics/SplitBroadphase.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace haunt::physics_internal {
@@ -32,6 +33,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     proxy->slot = triggerProxies_.size();
     for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
       proxy->leaves.push_back(triggers_[std::countr_zero(bits)].insert(volume, proxy.get()));
+    triggerLayers_ |= uint32_t(group);
     triggerProxies_.push_back(std::move(proxy));
     return triggerProxies_.back().get();
   }
@@ -40,6 +42,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
   auto& leaves = solidLeaves_[proxy];
   for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
     leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
+  solidLayers_ |= uint32_t(group);
   return proxy;
 }
 
@@ -47,8 +50,11 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
   if (IsTrigger(proxy)) {
     auto* t = static_cast<TriggerProxy*>(proxy);
     int i = 0;
-    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1)
-      triggers_[std::countr_zero(bits)].remove(t->leaves[i++]);
+    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      triggers_[l].remove(t->leaves[i++]);
+      if (!triggers_[l].m_root) triggerLayers_ &= ~(1u << l);
+    }
     const size_t slot = t->slot;
     triggerProxies_[slot] = std::move(triggerProxies_.back());  // frees t
     triggerProxies_[slot]->slot = slot;
@@ -57,8 +63,11 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
   }
   if (auto it = solidLeaves_.find(proxy); it != solidLeaves_.end()) {
     int i = 0;
-    for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1)
-      layers_[std::countr_zero(bits)].remove(it->second[i++]);
+    for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      layers_[l].remove(it->second[i++]);
+      if (!layers_[l].m_root) solidLayers_ &= ~(1u << l);
+    }
     solidLeaves_.erase(it);
   }
   solids_.destroyProxy(proxy, dispatcher);
@@ -70,10 +79,14 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     auto* t = static_cast<TriggerProxy*>(proxy);
     t->m_aabbMin = aabbMin;
     t->m_aabbMax = aabbMax;
+    // A moving trigger is re-inserted only once it leaves bounds grown by a twentieth of its size:
+    // every test against these trees checks the exact shapes after.
+    const btVector3 size = aabbMax - aabbMin;
+    const btScalar margin = std::max(gDbvtMargin, btScalar(0.05) * size[size.maxAxis()]);
     int i = 0;
     for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
       btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-      triggers_[std::countr_zero(bits)].update(t->leaves[i++], volume, gDbvtMargin);
+      triggers_[std::countr_zero(bits)].update(t->leaves[i++], volume, margin);
     }
     return;
   }
@@ -120,9 +133,12 @@ void SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
                                 btBroadphaseAabbCallback& cb) {
   LeafTester<btBroadphaseAabbCallback> tester(cb);
   const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  for (; layers; layers &= layers - 1) {
-    const int l = std::countr_zero(layers);
+  for (uint32_t bits = layers & solidLayers_; bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
     layers_[l].collideTV(layers_[l].m_root, volume, tester);
+  }
+  for (uint32_t bits = layers & triggerLayers_; bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
     triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
   }
 }

@@ -63,6 +63,7 @@ class SplitBroadphase : public btBroadphaseInterface {
   std::array<btDbvt, kLayers> triggers_;  // triggers by layer
   std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;  // in `layers_`
   std::vector<std::unique_ptr<TriggerProxy>> triggerProxies_;
+  uint32_t solidLayers_ = 0, triggerLayers_ = 0;  // layers whose tree has leaves
   int nextTriggerId_ = -1;
   btAlignedObjectArray<const btDbvtNode*> stack_;
 };
