@@ -139,9 +139,12 @@ class Dispatcher : public btCollisionDispatcher {
 
 // Ray and box tests visit the triggers only when the filter wants them.
 struct TriggerScope {
-  TriggerScope(SplitBroadphase& b, bool want) : bp(b) { bp.withTriggers = want; }
-  ~TriggerScope() { bp.withTriggers = true; }
+  TriggerScope(SplitBroadphase& b, bool want) : bp(b), before(b.withTriggers) { bp.withTriggers = want; }
+  ~TriggerScope() { bp.withTriggers = before; }
+  TriggerScope(const TriggerScope&) = delete;
+  TriggerScope& operator=(const TriggerScope&) = delete;
   SplitBroadphase& bp;
+  bool before;  // a query made from inside another's callback hands the setting back
 };
 
 // Broadphase proxies whose bounds meet a query box.
