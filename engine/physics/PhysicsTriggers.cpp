@@ -5,7 +5,6 @@
 #include "engine/physics/PhysicsInternal.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "engine/core/World.h"
 
@@ -59,9 +58,8 @@ auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
     if (!tp) continue;
     candidates.found.clear();
     // Only the layers this trigger meets; a body on several of them comes once.
-    const uint32_t meets = uint32_t(tp->m_collisionFilterMask);
-    broadphase->LayerTest(meets, tp->m_aabbMin, tp->m_aabbMax, candidates);
-    if (std::popcount(meets) > 1) {
+    if (broadphase->LayerTest(uint32_t(tp->m_collisionFilterMask), tp->m_aabbMin, tp->m_aabbMax,
+                              candidates)) {
       std::sort(candidates.found.begin(), candidates.found.end());
       candidates.found.erase(std::unique(candidates.found.begin(), candidates.found.end()),
                              candidates.found.end());

@@ -129,26 +129,31 @@ void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMa
   for (auto& tree : triggers_) tree.collideTV(tree.m_root, volume, tester);
 }
 
-void SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
+bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
                                 btBroadphaseAabbCallback& cb) {
   LeafTester<btBroadphaseAabbCallback> tester(cb);
   const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
-  for (uint32_t bits = layers & solidLayers_; bits; bits &= bits - 1) {
-    const int l = std::countr_zero(bits);
-    layers_[l].collideTV(layers_[l].m_root, volume, tester);
+  const uint32_t solid = layers & solidLayers_;
+  bool repeats = false;
+  if (solid == solidLayers_) {
+    solids_.aabbTest(aabbMin, aabbMax, cb);  // every solid there is: its own trees hold each once
+  } else {
+    repeats = std::popcount(solid) > 1;
+    for (uint32_t bits = solid; bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      layers_[l].collideTV(layers_[l].m_root, volume, tester);
+    }
   }
   for (uint32_t bits = layers & triggerLayers_; bits; bits &= bits - 1) {
     const int l = std::countr_zero(bits);
     triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
   }
+  return repeats;
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  // The layer trees need no incremental passes of their own: every move re-inserts from the root.
   solids_.calculateOverlappingPairs(dispatcher);
-  // The layer trees are kept in shape the way the broadphase keeps its own.
-  for (auto* trees : {&layers_, &triggers_})
-    for (auto& tree : *trees)
-      if (tree.m_root) tree.optimizeIncremental(1 + tree.m_leaves * solids_.m_dupdates / 100);
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

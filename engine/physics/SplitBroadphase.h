@@ -42,9 +42,9 @@ class SplitBroadphase : public btBroadphaseInterface {
   void resetPool(btDispatcher* dispatcher) override { solids_.resetPool(dispatcher); }
   void printStats() override {}
 
-  // Proxies (solid or trigger) on any of `layers` whose tree bounds meet the box; a proxy on
-  // several of those layers is reported once per layer.
-  void LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
+  // Proxies (solid or trigger) on any of `layers` whose tree bounds meet the box. Returns whether
+  // one may have been reported more than once (a body on several of those layers).
+  bool LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
                  btBroadphaseAabbCallback& cb);
 
   bool withTriggers = true;  // whether ray and box tests visit the triggers
