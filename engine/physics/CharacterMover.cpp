@@ -20,9 +20,7 @@ struct PhysicsWorld::Impl::SweepCB : btCollisionWorld::ClosestConvexResultCallba
       : ClosestConvexResultCallback(a, b), filter(f), dir((b - a).normalized()) {}
   Filter filter;
   btVector3 dir;
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return filter.AcceptProxy(p); }
   btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     auto* c = Resolve(r.m_hitCollisionObject, child);
@@ -49,6 +47,7 @@ struct PhysicsWorld::Impl::Mover {
   bool Sweep(const glm::vec3& p, const glm::vec3& motion, float& frac, glm::vec3& normal) {
     btTransform from = Pose(p, glm::quat(1, 0, 0, 0)), to = Pose(p + motion, glm::quat(1, 0, 0, 0));
     SweepCB cb(from.getOrigin(), to.getOrigin(), filter);
+    TriggerScope scope(*impl.broadphase, filter.triggers);
     impl.dyn->convexSweepTest(shape, from, to, cb, 0.f);
     if (!cb.hasHit()) return false;
     frac = float(cb.m_closestHitFraction);
@@ -130,9 +129,7 @@ struct PhysicsWorld::Impl::Mover {
         const btCollisionObject* self;
         glm::vec3 push{0.f};
         float depth = 0;
-        bool needsCollision(btBroadphaseProxy* pr) const override {
-          return filter.AcceptObject(static_cast<btCollisionObject*>(pr->m_clientObject));
-        }
+        bool needsCollision(btBroadphaseProxy* pr) const override { return filter.AcceptProxy(pr); }
         btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                                  const btCollisionObjectWrapper* w1, int, int) override {
           float d = float(cp.getDistance());
@@ -152,6 +149,7 @@ struct PhysicsWorld::Impl::Mover {
       } cb;
       cb.filter = filter;
       cb.self = obj;
+      TriggerScope scope(*impl.broadphase, filter.triggers);
       impl.dyn->contactTest(obj, cb);
       if (cb.depth <= 0) break;
       p += cb.push * 1.001f;

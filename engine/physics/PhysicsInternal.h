@@ -15,6 +15,7 @@
 #include "engine/physics/LimbConstraint.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SplitBroadphase.h"
 
 namespace haunt {
 
@@ -139,6 +140,16 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Ray and box tests visit the triggers only when the filter wants them.
+struct TriggerScope {
+  TriggerScope(SplitBroadphase& b, bool want) : bp(b), before(b.withTriggers) { bp.withTriggers = want; }
+  ~TriggerScope() { bp.withTriggers = before; }
+  TriggerScope(const TriggerScope&) = delete;
+  TriggerScope& operator=(const TriggerScope&) = delete;
+  SplitBroadphase& bp;
+  bool before;  // a query made from inside another's callback hands the setting back
+};
+
 // Broadphase proxies whose bounds meet a query box.
 struct Candidates : btBroadphaseAabbCallback {
   std::vector<btBroadphaseProxy*> found;
@@ -167,7 +178,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   PhysicsSettings settings;
   btDefaultCollisionConfiguration config;
   std::unique_ptr<Dispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<SplitBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btDiscreteDynamicsWorld> dyn;
 
@@ -202,16 +213,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // ---- filtering ---------------------------------------------------------------
 
-  uint32_t LayerBits(const ObjTag& t) const {
-    if (t.collider) return 1u << t.collider->layer;
-    return t.body ? t.body->layerBits : 0u;
+  // Layers that any of the layers in `bits` meets. A broadphase proxy carries its object's layer
+  // bits as its filter group and this as its mask, so the overlap filter rejects a pair of
+  // layers the matrix keeps apart without leaving the two proxies.
+  uint32_t MeetMask(uint32_t bits) const {
+    uint32_t m = 0;
+    for (; bits; bits &= bits - 1) m |= settings.CollidesWith(std::countr_zero(bits)).value;
+    return m;
   }
-  // Only the layers set in `a` are looked at: the broadphase asks this for every pair it meets.
-  bool LayersMeet(uint32_t a, uint32_t b) const {
-    for (; a; a &= a - 1)
-      if (settings.CollidesWith(std::countr_zero(a)).value & b) return true;
-    return false;
-  }
+  void AddToWorld(btCollisionObject& o, uint32_t bits);
   static const void* OwnerOf(const ObjTag& t) {
     if (t.collider) return t.collider->owner;
     return t.body ? t.body->rb : nullptr;
@@ -284,7 +294,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   struct PairCollector;
 
-  // Every overlap of a trigger: each trigger's bounds against the broadphase tree (whose
+  // Every overlap of a trigger: each trigger's bounds against the trees of the layers it meets (whose
   // leaves hold the poses after integration once the moved bounds are refreshed), then
   // Bullet's contact test per candidate pair the filter lets meet.
   std::vector<Pair> FindTriggerPairs();
@@ -310,6 +320,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       if (!c.alive || (c.trigger && !triggers) || !mask.Contains(c.layer)) return false;
       if (skipOwner && c.owner == skipOwner) return false;
       return !matrix || !matrix->IgnoresLayers(layer, c.layer);
+    }
+    // A proxy's filter group holds its object's layer bits: with none in the mask, the object is
+    // turned away without being read.
+    bool AcceptProxy(const btBroadphaseProxy* p) const {
+      if (!(uint32_t(p->m_collisionFilterGroup) & mask.value)) return false;
+      return AcceptObject(static_cast<const btCollisionObject*>(p->m_clientObject));
     }
     bool AcceptObject(const btCollisionObject* o) const {
       if (o == skip) return false;

@@ -17,9 +17,7 @@ struct PhysicsWorld::Impl::RayCB : btCollisionWorld::ClosestRayResultCallback {
       : ClosestRayResultCallback(a, b), filter(f) {}
   Filter filter;
   ColliderProxy* hit = nullptr;
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return filter.AcceptProxy(p); }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
     int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
     auto* c = Resolve(r.m_collisionObject, child);
@@ -38,6 +36,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::Ray(const glm::vec3& origin, const
   float dist = std::min(maxDist, kBigDistance);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * dist);
   RayCB cb(from, to, f);
+  TriggerScope scope(*broadphase, f.triggers);
   dyn->rayTest(from, to, cb);
   if (!cb.hit) return std::nullopt;
   RaycastHit h;
@@ -52,9 +51,7 @@ struct PhysicsWorld::Impl::OverlapCB : btCollisionWorld::ContactResultCallback {
   Filter filter;
   std::vector<ColliderProxy*> found;
   const btCollisionObject* probe = nullptr;
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    return filter.AcceptObject(static_cast<btCollisionObject*>(p->m_clientObject));
-  }
+  bool needsCollision(btBroadphaseProxy* p) const override { return filter.AcceptProxy(p); }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0) return 0;
@@ -74,6 +71,7 @@ std::vector<ColliderProxy*> PhysicsWorld::Impl::Overlap(const btCollisionShape& 
   OverlapCB cb;
   cb.filter = f;
   cb.probe = &probe;
+  TriggerScope scope(*broadphase, f.triggers);
   dyn->contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), Less);
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

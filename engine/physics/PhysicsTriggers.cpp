@@ -1,7 +1,7 @@
-// Trigger reports. After each step every trigger's bounds are tested against the broadphase tree
-// and each candidate the overlap filter lets meet goes through Bullet's contact test (with the
-// dispatcher letting every pair through); the sorted pairs found are merged with the last step's
-// into enter, stay and leave reports, delivered in (first collider, second collider) order.
+// Trigger reports. After each step every trigger's bounds are tested against the trees of the
+// layers it meets and each candidate the overlap filter lets meet goes through Bullet's contact test (with
+// the dispatcher letting every pair through); the sorted pairs found are merged with the last step's into
+// enter, stay and leave reports, delivered in (first collider, second collider) order.
 #include "engine/physics/PhysicsInternal.h"
 
 #include <algorithm>
@@ -38,7 +38,7 @@ struct PhysicsWorld::Impl::PairCollector : btCollisionWorld::ContactResultCallba
   const Pair* last = nullptr;
 };
 
-// Every overlap of a trigger: each trigger's bounds against the broadphase tree (whose
+// Every overlap of a trigger: each trigger's bounds against the layer trees (whose
 // leaves hold the poses after integration once the moved bounds are refreshed), then
 // Bullet's contact test per candidate pair the filter lets meet.
 auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
@@ -57,7 +57,13 @@ auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
     auto* tp = c.object->getBroadphaseHandle();
     if (!tp) continue;
     candidates.found.clear();
-    broadphase->aabbTest(tp->m_aabbMin, tp->m_aabbMax, candidates);
+    // Only the layers this trigger meets; a body on several of them comes once.
+    if (broadphase->LayerTest(uint32_t(tp->m_collisionFilterMask), tp->m_aabbMin, tp->m_aabbMax,
+                              candidates)) {
+      std::sort(candidates.found.begin(), candidates.found.end());
+      candidates.found.erase(std::unique(candidates.found.begin(), candidates.found.end()),
+                             candidates.found.end());
+    }
     for (auto* p : candidates.found) {
       if (p == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, p->m_aabbMin, p->m_aabbMax))
         continue;

@@ -74,7 +74,7 @@ bool NearPose(const btTransform& a, const btTransform& b) {
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher = std::make_unique<Dispatcher>(&config);
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase = std::make_unique<SplitBroadphase>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(this);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
@@ -112,6 +112,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) {
 }
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  if (!(uint32_t(p0->m_collisionFilterMask) & uint32_t(p1->m_collisionFilterGroup))) return false;
   auto* t0 = TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   auto* t1 = TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!t0 || !t1) return false;
@@ -127,14 +128,22 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
     bool dyn1 = t1->body && !t1->body->kinematic;
     if (!dyn0 && !dyn1) return false;
   }
-  return LayersMeet(LayerBits(*t0), LayerBits(*t1));
+  return true;  // the layers were checked first
 }
 
 // ---- bullet objects --------------------------------------------------------------
 
 void PhysicsWorld::Impl::AddObject(ColliderProxy& c) {
   if (!c.object) return;
-  dyn->addCollisionObject(c.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  AddToWorld(*c.object, 1u << c.layer);
+}
+
+void PhysicsWorld::Impl::AddToWorld(btCollisionObject& o, uint32_t bits) {
+  const int group = int(bits), mask = int(MeetMask(bits));
+  if (auto* rb = btRigidBody::upcast(&o))
+    dyn->addRigidBody(rb, group, mask);
+  else
+    dyn->addCollisionObject(&o, group, mask);
 }
 
 void PhysicsWorld::Impl::RemoveObject(ColliderProxy& c) {
@@ -278,7 +287,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   b.body->setCollisionFlags(flags);
   b.body->setFlags(b.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-  dyn->addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  AddToWorld(*b.body, b.layerBits);
   b.inWorld = true;
   ApplyBodySettings(b);
   if (b.kinematic) {

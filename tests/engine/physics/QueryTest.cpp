@@ -96,5 +96,33 @@ TEST_F(PhysicsTest, QueriesFollowMovedAndSwitchedOffColliders) {
   EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
 }
 
+// Triggers sit in trees of their own, re-placed only past a margin: a query must still find a
+// moved one where it is now, a short move and a long one alike.
+TEST_F(PhysicsTest, QueriesFindAMovedTriggerWhereItIsNow) {
+  auto& zone = Sphere("zone", {0, 0, 5}, 1.f, Layer("Trigger"), true);
+  auto ray = [&](glm::vec3 dir) {
+    return physics.Raycast({0, 0, 0}, dir, 100.f, LayerMask::All(), QueryTriggers::Collide);
+  };
+  auto near = [&](glm::vec3 at) {
+    return physics.OverlapSphere(at, 0.1f, LayerMask::All(), QueryTriggers::Collide).size();
+  };
+  Steps(1);
+  ASSERT_TRUE(ray({0, 0, 1}));
+  EXPECT_NEAR(ray({0, 0, 1})->distance, 4.f, 1e-3f);
+  zone.transform().SetPosition({0, 0, 5.05f});
+  Steps(1);
+  ASSERT_TRUE(ray({0, 0, 1}));
+  EXPECT_NEAR(ray({0, 0, 1})->distance, 4.05f, 1e-3f) << "a short move";
+  EXPECT_EQ(near({0, 0, 6.f}), 1u);
+  zone.transform().SetPosition({5, 0, 0});
+  Steps(1);
+  EXPECT_FALSE(ray({0, 0, 1})) << "gone from where it was";
+  EXPECT_EQ(near({0, 0, 5.f}), 0u);
+  ASSERT_TRUE(ray({1, 0, 0}));
+  EXPECT_NEAR(ray({1, 0, 0})->distance, 4.f, 1e-3f);
+  EXPECT_EQ(near({5, 0, 0}), 1u);
+  EXPECT_EQ(physics.OverlapSphere({5, 0, 0}, 0.1f).size(), 0u) << "queries skip triggers unless asked";
+}
+
 }  // namespace
 }  // namespace haunt::test

@@ -15,7 +15,9 @@ struct TriggerRulesCase {
   bool reports;
 };
 
-void PrintTo(const TriggerRulesCase& k, std::ostream* os) { *os << k.what; }
+void PrintTo(const TriggerRulesCase& k, std::ostream* os) {
+  *os << k.what;
+}
 
 class TriggerRules : public PhysicsTest, public ::testing::WithParamInterface<TriggerRulesCase> {};
 
@@ -101,6 +103,39 @@ TEST_F(PhysicsTest, EnterStayEveryStepThenLeaveToBothSides) {
   Steps(2);
   EXPECT_EQ(log, (std::vector<std::string>{"zone leave ghost", "ghost leave zone"}));
   EXPECT_EQ(physics.triggerPairCount(), 0u);
+}
+
+// Layers and the matrix decide which pairs are looked at: a change at run time must be seen,
+// for a collider on its own and for one inside a body's compound.
+TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeDecidePairsAgain) {
+  using Log = std::vector<std::string>;
+  auto& zone = Sphere("zone", {0, 0, 0}, 1.f, Layer("Trigger"), true);
+  auto& body = Object("body", {0.5f, 0, 0}, Layer("Citizen"));
+  body.AddComponent<Rigidbody>()->isKinematic = true;
+  body.AddComponent<SphereCollider>()->radius = 0.3f;
+  auto& limb = Object("limb", {0.5f, 0.2f, 0}, Layer("Citizen"));
+  limb.transform().SetParent(&body.transform());
+  limb.AddComponent<SphereCollider>()->radius = 0.2f;
+  Listen(zone.gameObject());
+  Steps(2);
+  EXPECT_TRUE(log.empty()) << "zones meet only the ghost: " << log.front();
+
+  physics.IgnoreLayerCollision(Layer("Trigger"), Layer("Citizen"), false);
+  Steps(1);
+  EXPECT_EQ(log, (Log{"zone enter body", "zone enter limb"})) << "the matrix lets them meet";
+  log.clear();
+  physics.IgnoreLayerCollision(Layer("Trigger"), Layer("Citizen"));
+  Steps(1);
+  EXPECT_EQ(log, (Log{"zone leave body", "zone leave limb"})) << "and keeps them apart again";
+  log.clear();
+  limb.SetLayer(Layer("Ghost"));
+  Steps(1);
+  EXPECT_EQ(log, Log{"zone enter limb"}) << "a compound child's new layer";
+  log.clear();
+  zone.gameObject().SetLayer(Layer("Citizen"));  // people meet people
+  limb.SetLayer(Layer("Citizen"));
+  Steps(1);
+  EXPECT_EQ(log, (Log{"zone enter body", "zone stay limb"})) << "the trigger's own new layer";
 }
 
 TEST_F(PhysicsTest, SwitchedOffOrDestroyedColliderDropsItsPairsWithoutALeave) {

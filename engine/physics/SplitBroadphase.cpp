@@ -1,0 +1,163 @@
+#include "engine/physics/SplitBroadphase.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace haunt::physics_internal {
+
+namespace {
+
+// Hands each leaf's proxy to a Bullet broadphase callback (box or ray).
+template <class Callback>
+struct LeafTester : btDbvt::ICollide {
+  explicit LeafTester(Callback& c) : cb(c) {}
+  Callback& cb;
+  void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
+};
+
+}  // namespace
+
+SplitBroadphase::SplitBroadphase() = default;
+
+// The trees free their nodes, `triggerProxies_` the triggers' proxies.
+SplitBroadphase::~SplitBroadphase() = default;
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int shapeType, void* userPtr, int group, int mask,
+                                                btDispatcher* dispatcher) {
+  auto* object = static_cast<btCollisionObject*>(userPtr);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  if (object && !object->hasContactResponse()) {
+    auto proxy = std::make_unique<TriggerProxy>(aabbMin, aabbMax, userPtr, group, mask);
+    proxy->m_uniqueId = nextTriggerId_--;
+    proxy->slot = triggerProxies_.size();
+    for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
+      proxy->leaves.push_back(triggers_[std::countr_zero(bits)].insert(volume, proxy.get()));
+    triggerLayers_ |= uint32_t(group);
+    triggerProxies_.push_back(std::move(proxy));
+    return triggerProxies_.back().get();
+  }
+  btBroadphaseProxy* proxy =
+      solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  auto& leaves = solidLeaves_[proxy];
+  for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
+    leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
+  solidLayers_ |= uint32_t(group);
+  return proxy;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  if (IsTrigger(proxy)) {
+    auto* t = static_cast<TriggerProxy*>(proxy);
+    int i = 0;
+    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      triggers_[l].remove(t->leaves[i++]);
+      if (!triggers_[l].m_root) triggerLayers_ &= ~(1u << l);
+    }
+    const size_t slot = t->slot;
+    triggerProxies_[slot] = std::move(triggerProxies_.back());  // frees t
+    triggerProxies_[slot]->slot = slot;
+    triggerProxies_.pop_back();
+    return;
+  }
+  if (auto it = solidLeaves_.find(proxy); it != solidLeaves_.end()) {
+    int i = 0;
+    for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      layers_[l].remove(it->second[i++]);
+      if (!layers_[l].m_root) solidLayers_ &= ~(1u << l);
+    }
+    solidLeaves_.erase(it);
+  }
+  solids_.destroyProxy(proxy, dispatcher);
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* dispatcher) {
+  if (IsTrigger(proxy)) {
+    auto* t = static_cast<TriggerProxy*>(proxy);
+    t->m_aabbMin = aabbMin;
+    t->m_aabbMax = aabbMax;
+    // A moving trigger is re-inserted only once it leaves bounds grown by a twentieth of its size:
+    // every test against these trees checks the exact shapes after.
+    const btVector3 size = aabbMax - aabbMin;
+    const btScalar margin = std::max(gDbvtMargin, btScalar(0.05) * size[size.maxAxis()]);
+    int i = 0;
+    for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
+      btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+      triggers_[std::countr_zero(bits)].update(t->leaves[i++], volume, margin);
+    }
+    return;
+  }
+  // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
+  auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
+  const btDbvtVolume before = dp->leaf->volume;
+  solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  if (!NotEqual(before, dp->leaf->volume)) return;
+  auto it = solidLeaves_.find(proxy);
+  if (it == solidLeaves_.end()) return;
+  int i = 0;
+  for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
+    btDbvtVolume volume = dp->leaf->volume;
+    layers_[std::countr_zero(bits)].update(it->second[i++], volume);
+  }
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void SplitBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+  solids_.rayTest(from, to, cb, aabbMin, aabbMax);
+  if (!withTriggers) return;
+  LeafTester<btBroadphaseRayCallback> tester(cb);
+  for (auto& tree : triggers_)
+    if (tree.m_root)
+      tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                           aabbMin, aabbMax, stack_, tester);
+}
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                               btBroadphaseAabbCallback& cb) {
+  solids_.aabbTest(aabbMin, aabbMax, cb);
+  if (!withTriggers) return;
+  LeafTester<btBroadphaseAabbCallback> tester(cb);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  for (auto& tree : triggers_) tree.collideTV(tree.m_root, volume, tester);
+}
+
+bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
+                                btBroadphaseAabbCallback& cb) {
+  LeafTester<btBroadphaseAabbCallback> tester(cb);
+  const btDbvtVolume volume = btDbvtVolume::FromMM(aabbMin, aabbMax);
+  const uint32_t solid = layers & solidLayers_;
+  bool repeats = false;
+  if (solid == solidLayers_) {
+    solids_.aabbTest(aabbMin, aabbMax, cb);  // every solid there is: its own trees hold each once
+  } else {
+    repeats = std::popcount(solid) > 1;
+    for (uint32_t bits = solid; bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      layers_[l].collideTV(layers_[l].m_root, volume, tester);
+    }
+  }
+  for (uint32_t bits = layers & triggerLayers_; bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
+    triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
+  }
+  return repeats;
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  // The layer trees need no incremental passes of their own: every move re-inserts from the root.
+  solids_.calculateOverlappingPairs(dispatcher);
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  solids_.getBroadphaseAabb(aabbMin, aabbMax);
+}
+
+}  // namespace haunt::physics_internal

@@ -1,0 +1,71 @@
+#pragma once
+// The world's broadphase: the dynamics' pair search runs over solid objects only, while triggers
+// sit in trees of their own, one per layer. Every object is also kept in a tree per layer it is
+// on, so the trigger pass looks only at the layers a trigger meets. Ray and box tests see both
+// kinds unless `withTriggers` is off. Only engine/physics includes this.
+#include <btBulletCollisionCommon.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace haunt::physics_internal {
+
+class SplitBroadphase : public btBroadphaseInterface {
+ public:
+  static constexpr int kLayers = 32;
+
+  SplitBroadphase();
+  ~SplitBroadphase() override;
+  SplitBroadphase(const SplitBroadphase&) = delete;
+  SplitBroadphase& operator=(const SplitBroadphase&) = delete;
+
+  // An object without contact response is a trigger. `group` holds its layer bits.
+  btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
+                                 void* userPtr, int group, int mask, btDispatcher* dispatcher) override;
+  void destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
+  void setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+               btDispatcher* dispatcher) override;
+  void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
+  void rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
+               const btVector3& aabbMin = btVector3(0, 0, 0),
+               const btVector3& aabbMax = btVector3(0, 0, 0)) override;
+  void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& cb) override;
+  void calculateOverlappingPairs(btDispatcher* dispatcher) override;
+  btOverlappingPairCache* getOverlappingPairCache() override { return solids_.getOverlappingPairCache(); }
+  const btOverlappingPairCache* getOverlappingPairCache() const override {
+    return solids_.getOverlappingPairCache();
+  }
+  void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
+  void resetPool(btDispatcher* dispatcher) override { solids_.resetPool(dispatcher); }
+  void printStats() override {}
+
+  // Proxies (solid or trigger) on any of `layers` whose tree bounds meet the box. Returns whether
+  // one may have been reported more than once (a body on several of those layers).
+  bool LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btBroadphaseAabbCallback& cb);
+
+  bool withTriggers = true;  // whether ray and box tests visit the triggers
+
+ private:
+  // A trigger's proxy, ours (solids' belong to `solids_`); a negative id tells them apart.
+  struct TriggerProxy : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    size_t slot = 0;                  // in `triggerProxies_`
+    std::vector<btDbvtNode*> leaves;  // in `triggers_`, one per layer bit
+  };
+  static bool IsTrigger(const btBroadphaseProxy* p) { return p->m_uniqueId < 0; }
+
+  btDbvtBroadphase solids_;
+  std::array<btDbvt, kLayers> layers_;    // solids by layer, leaves as large as `solids_`' own
+  std::array<btDbvt, kLayers> triggers_;  // triggers by layer
+  std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;  // in `layers_`
+  std::vector<std::unique_ptr<TriggerProxy>> triggerProxies_;
+  uint32_t solidLayers_ = 0, triggerLayers_ = 0;  // layers whose tree has leaves
+  int nextTriggerId_ = -1;
+  btAlignedObjectArray<const btDbvtNode*> stack_;
+};
+
+}  // namespace haunt::physics_internal
