@@ -280,13 +280,12 @@ struct RawRoom : btOverlapFilterCallback {
     for (auto& p : s.triggers) addStatic(p, true);
     float angularDamping = float(1.0 - std::pow(1.0 / (1.0 + 0.05 * dt), 1.0 / dt));
     for (auto& p : s.bodies) {
-      auto compound = std::make_unique<btCompoundShape>(false, 1);
-      compound->addChildShape(btTransform::getIdentity(), Shape(p));
+      // One centred convex shape is the body's own shape, as the engine makes it.
+      btCollisionShape* shape = Shape(p);
       btVector3 inertia;
-      compound->calculateLocalInertia(1.f, inertia);
-      btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, compound.get(), inertia);
+      shape->calculateLocalInertia(1.f, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(1.f, nullptr, shape, inertia);
       info.m_friction = 0.6f;
-      shapes.push_back(std::move(compound));
       auto b = std::make_unique<btRigidBody>(info);
       b->setWorldTransform(At(p.pos));
       b->setInterpolationWorldTransform(At(p.pos));
