@@ -90,8 +90,13 @@ SoakRun::SoakRun(World& world, Trace& trace, const SimOptions& opt)
     if (type == GlobalEventType::Victory) check_.Victory();
     if (type == GlobalEventType::Defeat) check_.Defeat();
   });
-  Analytics::OnReport().Add(
-      this, [this](const AnalyticsReport& r) { check_.Report(r.report, r.level, r.completed); });
+  Analytics::OnReport().Add(this, [this](const AnalyticsReport& r) {
+    check_.Report(r.report, r.level, r.completed);
+    if (r.report != "started") return;
+    const size_t heap = LiveHeap();
+    auto [at, fresh] = heapAtStart_.try_emplace(r.level, heap, heap);
+    if (!fresh) at->second.second = heap;
+  });
   watchdog_ = std::thread([this] { Watchdog(); });
 }
 
@@ -162,6 +167,13 @@ int SoakRun::Finish() {
       check_.violations(), MiB(check_.warmUpHeap()), MiB(check_.lastHeap()), MiB(check_.peakHeap()),
       MiB(warmUpRss_), MiB(ResidentBytes()), MiB(PeakResidentBytes()));
   std::cerr << line;
+  std::cerr << "haunt-sim: soak: heap as each level started, the first time and the last:";
+  for (auto& [level, heap] : heapAtStart_) {
+    std::snprintf(line, sizeof line, " %s %.2f -> %.2f MiB", level.c_str(), MiB(heap.first),
+                  MiB(heap.second));
+    std::cerr << line;
+  }
+  std::cerr << "\n";
   return check_.violations() > 0 ? kViolationStatus : 0;
 }
 

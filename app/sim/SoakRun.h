@@ -3,8 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "app/sim/RandomPlayer.h"
 #include "app/sim/SimOptions.h"
@@ -42,6 +45,8 @@ class SoakRun {
   SoakCheck check_;
   double nextSample_ = 0;
   size_t warmUpRss_ = 0;
+  // The live heap as each level started, first time and latest: creep shows level for level.
+  std::map<std::string, std::pair<size_t, size_t>> heapAtStart_;
   std::chrono::steady_clock::time_point wallStart_;
 
   std::atomic<long> beats_{0};
