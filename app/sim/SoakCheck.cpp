@@ -98,4 +98,14 @@ void SoakCheck::Heap(double realTime, size_t bytes) {
   }
 }
 
+void SoakCheck::LevelObjects(double realTime, const std::string& level, size_t count) {
+  if (realTime <= limits_.warmUp) return;
+  const size_t first = objectsAtStart_.try_emplace(level, count).first->second;
+  if (!objectsBreached_ && count > first + limits_.objectSlack) {
+    objectsBreached_ = true;
+    Breach("objects", "level " + level + " started with " + std::to_string(count) + " live objects, " +
+                          std::to_string(first) + " after the warm-up");
+  }
+}
+
 }  // namespace haunt

@@ -13,7 +13,7 @@ namespace haunt {
 // - every finished report closes an open started report of the same level, and a started
 //   report names the stored level;
 // - the heap stays flat: after the warm-up, live bytes stay within a generous bound of the
-//   warm-up's peak;
+//   warm-up's peak, and a level starts with no more live objects than it did after the warm-up;
 // - time keeps going: real time advances every frame, game time over any minute of it, and a
 //   result is followed by the next level's start.
 // Each breach goes to the sink once it is seen (memory once per run); the checker knows no world,
@@ -21,7 +21,7 @@ namespace haunt {
 class SoakCheck {
  public:
   struct Violation {
-    std::string invariant;  // level-index, reports, memory, hang
+    std::string invariant;  // level-index, reports, memory, objects, hang
     std::string message;
   };
   using Sink = std::function<void(const Violation&)>;
@@ -32,6 +32,7 @@ class SoakCheck {
     double heapFactor = 1.0;       // ...or this fraction of the peak, whichever is more
     double gameTimeStall = 60;     // real seconds in which game time must move
     double resultToStart = 60;     // real seconds from a result to the next start
+    size_t objectSlack = 32;       // live objects over a level's count after the warm-up
   };
 
   SoakCheck(int levelCount, int startIndex, Sink sink)
@@ -46,6 +47,8 @@ class SoakCheck {
   void Frame(int storedIndex, double realTime, double gameTime);
   // A sample of the live heap, taken at real time `realTime`.
   void Heap(double realTime, size_t bytes);
+  // The live objects as `level` starts.
+  void LevelObjects(double realTime, const std::string& level, size_t count);
 
   long violations() const { return violations_; }
   long started() const { return started_; }
@@ -73,6 +76,8 @@ class SoakCheck {
   bool gameStalled_ = false;
   size_t warmUpPeak_ = 0, lastHeap_ = 0, peakHeap_ = 0;
   bool heapBreached_ = false;
+  std::map<std::string, size_t> objectsAtStart_;  // each level's count, its first start after the warm-up
+  bool objectsBreached_ = false;
   double now_ = 0;
   std::map<std::string, long> perLevel_;
 };

@@ -93,6 +93,7 @@ SoakRun::SoakRun(World& world, Trace& trace, const SimOptions& opt)
   Analytics::OnReport().Add(this, [this](const AnalyticsReport& r) {
     check_.Report(r.report, r.level, r.completed);
     if (r.report != "started") return;
+    check_.LevelObjects(world_.time().unscaledTime, r.level, world_.AllObjects(true).size());
     const size_t heap = LiveHeap();
     auto [at, fresh] = heapAtStart_.try_emplace(r.level, heap, heap);
     if (!fresh) at->second.second = heap;

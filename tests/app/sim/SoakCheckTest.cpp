@@ -86,5 +86,18 @@ TEST(SoakCheck, TheHeapIsHeldToItsWarmUpPeakPlusTheSlackOnceWarm) {
   EXPECT_EQ(run.check.peakHeap(), 200 * MiB);
 }
 
+TEST(SoakCheck, ALevelStartsWithNoMoreObjectsThanAfterTheWarmUp) {
+  Played run(2, 0);
+  run.check.LevelObjects(10, "1", 100);  // warming up: not the baseline
+  run.check.LevelObjects(130, "1", 300);
+  run.check.LevelObjects(140, "2", 400);
+  run.check.LevelObjects(150, "1", 332);
+  run.check.LevelObjects(160, "2", 380);
+  EXPECT_TRUE(run.breaches.empty()) << "within the slack, each level against its own count";
+  run.check.LevelObjects(170, "1", 333);
+  run.check.LevelObjects(180, "1", 900);
+  EXPECT_EQ(run.breaches, std::vector<std::string>{"objects"}) << "reported once";
+}
+
 }  // namespace
 }  // namespace haunt
