@@ -7,8 +7,9 @@ namespace haunt {
 const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
          "S]\n"
-         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json] [--watch NAME[,NAME...]]\n"
-         "                 [--watch-every S] [--level N] [--panel] | --demos | --check-data | --help\n"
+         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
+         "                 [--watch NAME[,NAME...]]"
+         " [--watch-every S] [--level N] [--panel] | --demos | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
@@ -18,6 +19,8 @@ const char* SimUsage() {
          "  --trace PATH|-     where the trace goes (default - : standard output)\n"
          "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
          "  --input FILE       an input script of timed touch and stick steps\n"
+         "  --random-input SEED  a random player's touches instead of a script, with the soak's invariants\n"
+         "                     checked every frame (a \"violation\" line each, exit status 5)\n"
          "  --watch NAMES      trace the named objects' position and state (comma-separated)\n"
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
          "  --level N          start at level N of the level list (one-based)\n"
@@ -26,7 +29,8 @@ const char* SimUsage() {
          "  --check-data       validate every file under the data root and exit\n"
          "  --help             this text\n"
          "exit status: 0 done (--demos: every demo won; 1 if one did not), 2 bad arguments, 3 data that "
-         "cannot be loaded at start-up, 4 the trace cannot be written\n";
+         "cannot be loaded at start-up, 4 the trace cannot be written, 5 a soak invariant broke "
+         "(--random-input)\n";
 }
 
 std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, std::string& error) {
@@ -54,6 +58,13 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       if (!value(o.scene)) return std::nullopt;
     } else if (a == "--input") {
       if (!value(o.input)) return std::nullopt;
+    } else if (a == "--random-input") {
+      long long n;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) {
+        error = error.empty() ? "--random-input needs a non-negative integer seed" : error;
+        return std::nullopt;
+      }
+      o.randomInput = uint64_t(n);
     } else if (a == "--watch") {
       if (!value(v)) return std::nullopt;
       for (size_t start = 0; start <= v.size();) {
@@ -107,6 +118,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       error = "unknown argument " + a;
       return std::nullopt;
     }
+  }
+  if (o.randomInput && !o.input.empty()) {
+    error = "--input and --random-input exclude each other";
+    return std::nullopt;
   }
   if (haveSeconds && o.frames) {
     error = "--seconds and --frames exclude each other";

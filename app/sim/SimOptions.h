@@ -15,13 +15,14 @@ struct SimOptions {
   std::optional<long> frames;
   double dt = 1.0 / 60.0;
   std::string trace = "-";
-  std::string scene;               // empty: the first scene the data names
-  std::string input;               // input script
-  std::vector<std::string> watch;  // scene object names followed in "watch" lines
-  double watchEvery = 0.1;         // seconds of game time between watch lines
-  int level = 0;                   // one-based level to start at; 0 keeps the stored index
-  bool demos = false;              // play every level with its demo script and summarise
-  bool panel = false;              // "panel" lines: the design panel's scan at each level start
+  std::string scene;                    // empty: the first scene the data names
+  std::string input;                    // input script
+  std::optional<uint64_t> randomInput;  // seed of the random player, which also checks the soak invariants
+  std::vector<std::string> watch;       // scene object names followed in "watch" lines
+  double watchEvery = 0.1;              // seconds of game time between watch lines
+  int level = 0;                        // one-based level to start at; 0 keeps the stored index
+  bool demos = false;                   // play every level with its demo script and summarise
+  bool panel = false;                   // "panel" lines: the design panel's scan at each level start
   bool help = false;
   bool checkData = false;  // validate every file under the data root, then exit
 };

@@ -12,6 +12,7 @@
 #include "app/sim/PanelTrace.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
+#include "app/sim/SoakRun.h"
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
@@ -88,8 +89,12 @@ int main(int argc, char** argv) {
   const long frames = opt.frames ? *opt.frames : long(std::llround(opt.seconds / opt.dt));
   Watch watcher(world, trace, opt.watch, opt.watchEvery);
   PanelTrace panel(world, trace, opt.panel);
+  std::optional<SoakRun> soak;
+  if (opt.randomInput) soak.emplace(world, trace, opt);
   for (long i = 0; i < frames; ++i) {
+    if (soak) soak->BeforeStep();
     world.Step(opt.dt);
+    if (soak) soak->AfterStep();
     if (watch.failed()) {
       out->flush();
       std::cerr << "haunt-sim: " << watch.reason() << "\n";
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
     if (!*out) break;
   }
 
+  const int soakStatus = soak ? soak->Finish() : 0;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
   trace.Write("end", {{"frames", frames}, {"hash", hash}});
@@ -109,5 +115,5 @@ int main(int argc, char** argv) {
     std::cerr << "haunt-sim: cannot write the trace to " << opt.trace << "\n";
     return 4;
   }
-  return 0;
+  return soakStatus;
 }

@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/log/Logger.h"
@@ -14,6 +15,8 @@ struct ReportQueue::Impl {
   Logger& log;
   sqlite3* db = nullptr;
   bool persistent = false;
+  size_t capacity = ReportQueue::kCapacity;
+  bool warnedFull = false;
 
   explicit Impl(Logger& l) : log(l) {}
   ~Impl() {
@@ -39,7 +42,9 @@ std::string ReportQueue::PathBeside(const std::string& prefsPath) {
   return (fs::path(prefsPath).parent_path() / "reports.sqlite3").string();
 }
 
-ReportQueue::ReportQueue(Logger& log, const std::string& path) : impl_(std::make_unique<Impl>(log)) {
+ReportQueue::ReportQueue(Logger& log, const std::string& path, size_t capacity)
+    : impl_(std::make_unique<Impl>(log)) {
+  impl_->capacity = std::max<size_t>(1, capacity);
   if (path != ":memory:") {
     std::error_code ec;
     const fs::path parent = fs::path(path).parent_path();
@@ -66,6 +71,19 @@ void ReportQueue::Append(const std::string& payload) {
   }
   sqlite3_bind_text(st, 1, payload.data(), int(payload.size()), SQLITE_TRANSIENT);
   if (sqlite3_step(st) != SQLITE_DONE) impl_->log.Error("Report queue: report lost (" + impl_->Error() + ")");
+  sqlite3_finalize(st);
+  // Everything older than the newest `capacity` reports goes.
+  if (sqlite3_prepare_v2(
+          impl_->db,
+          "DELETE FROM reports WHERE id <= (SELECT id FROM reports ORDER BY id DESC LIMIT 1 OFFSET ?)", -1,
+          &st, nullptr) != SQLITE_OK)
+    return;
+  sqlite3_bind_int64(st, 1, int64_t(impl_->capacity));
+  if (sqlite3_step(st) == SQLITE_DONE && sqlite3_changes(impl_->db) > 0 && !impl_->warnedFull) {
+    impl_->warnedFull = true;
+    impl_->log.Warning("Report queue: full at " + std::to_string(impl_->capacity) +
+                       " reports; the oldest are dropped until an uploader acknowledges some");
+  }
   sqlite3_finalize(st);
 }
 

@@ -11,6 +11,8 @@ class Logger;
 // A durable local queue of reports waiting for an uploader (analytics), in SQLite beside the
 // preference store. Append commits before it returns, so a report survives a crash right after.
 // A file that cannot be used is logged once and the queue runs in memory. Main thread only.
+// It keeps the newest `capacity` reports: with no uploader draining it, a queue that only grew
+// would take memory and storage without end (a long soak showed the heap creeping by it).
 class ReportQueue {
  public:
   struct Entry {
@@ -22,7 +24,9 @@ class ReportQueue {
   // "reports.sqlite3"; ":memory:" stays in memory.
   static std::string PathBeside(const std::string& prefsPath);
 
-  ReportQueue(Logger& log, const std::string& path);
+  static constexpr size_t kCapacity = 1000;
+
+  ReportQueue(Logger& log, const std::string& path, size_t capacity = kCapacity);
   ~ReportQueue();
   ReportQueue(const ReportQueue&) = delete;
 

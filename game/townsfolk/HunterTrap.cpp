@@ -29,6 +29,15 @@ void HunterTrap::OnCreate() {
   if (GameObject* v = visual.Get()) _startScale = v->transform().localScale();
   constraint_ = Ref<PositionConstraint>(GetComponent<PositionConstraint>());
   ReturnToRest();
+  GlobalEventsSystem::Subscribe(GlobalEventType::Victory, this, &HunterTrap::EndOfGame);
+  GlobalEventsSystem::Subscribe(GlobalEventType::Defeat, this, &HunterTrap::EndOfGame);
+  subscribed_ = true;
+}
+
+void HunterTrap::OnDestroy() {
+  if (!subscribed_ || !GlobalEventsSystem::Exists()) return;
+  GlobalEventsSystem::Unsubscribe(GlobalEventType::Victory, this, &HunterTrap::EndOfGame);
+  GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &HunterTrap::EndOfGame);
 }
 
 void HunterTrap::ReturnToRest() {
@@ -73,7 +82,7 @@ Routine HunterTrap::Activation() {
   while (counter > 0) {
     co_await FixedTick();
     counter -= world().time().fixedDeltaTime;
-    if (zone && _zone && zone->IsGhostNear()) {
+    if (!gameOver_ && zone && _zone && zone->IsGhostNear()) {
       phase_ = "caught";
       GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
       co_await WaitForSeconds(100);

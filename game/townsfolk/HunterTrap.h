@@ -13,6 +13,8 @@ class PositionConstraint;
 
 // The device a hunter throws: it hops to the point while flattening into a disc, arms, and for a
 // few seconds catches the ghost in its zone (that loses the level), then flies back to its owner.
+// Once the level is won or lost it still lands and arms, but catches nothing: another hunter's
+// trap may already have lost the level, and a second result would be reported twice.
 class HunterTrap : public Component, public StateReport {
   HAUNT_TYPE(HunterTrap, Component)
  public:
@@ -32,9 +34,11 @@ class HunterTrap : public Component, public StateReport {
 
  protected:
   void OnCreate() override;
+  void OnDestroy() override;
 
  private:
   void ReturnToRest();
+  void EndOfGame() { gameOver_ = true; }
   Routine ThrowRoutine(glm::vec3 point);
   Routine Activation();
 
@@ -44,6 +48,8 @@ class HunterTrap : public Component, public StateReport {
   glm::vec3 _startScale{1.f};
   Ref<PositionConstraint> constraint_;
   const char* phase_ = "resting";
+  bool gameOver_ = false;
+  bool subscribed_ = false;
 };
 
 }  // namespace haunt

@@ -1,5 +1,6 @@
 // The report queue of the browser build, in localStorage: "<path>/<id>" holds a report,
 // "<path>#next" the next id. A report is stored before Append returns.
+#include <algorithm>
 #include <charconv>
 #include <map>
 
@@ -28,6 +29,8 @@ struct ReportQueue::Impl {
   bool persistent = false;
   int64_t next = 1;
   std::map<int64_t, std::string> entries;
+  size_t capacity = ReportQueue::kCapacity;
+  bool warnedFull = false;
 
   explicit Impl(Logger& l) : log(l) {}
 
@@ -49,7 +52,9 @@ std::string ReportQueue::PathBeside(const std::string& prefsPath) {
   return (slash == std::string::npos ? std::string() : prefsPath.substr(0, slash + 1)) + "reports";
 }
 
-ReportQueue::ReportQueue(Logger& log, const std::string& path) : impl_(std::make_unique<Impl>(log)) {
+ReportQueue::ReportQueue(Logger& log, const std::string& path, size_t capacity)
+    : impl_(std::make_unique<Impl>(log)) {
+  impl_->capacity = std::max<size_t>(1, capacity);
   if (path == ":memory:") return;
   if (!ls::LocalStorageUsable()) {
     log.Warning("Report queue " + path +
@@ -72,6 +77,12 @@ void ReportQueue::Append(const std::string& payload) {
   }
   q.entries.emplace(id, payload);
   q.next = id + 1;
+  if (q.entries.size() > q.capacity && !q.warnedFull) {
+    q.warnedFull = true;
+    q.log.Warning("Report queue: full at " + std::to_string(q.capacity) +
+                  " reports; the oldest are dropped until an uploader acknowledges some");
+  }
+  while (q.entries.size() > q.capacity) Acknowledge(q.entries.begin()->first);
 }
 
 std::vector<ReportQueue::Entry> ReportQueue::Pending(size_t max) const {

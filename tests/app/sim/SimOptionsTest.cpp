@@ -22,6 +22,8 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_EQ(o->input, "in.json");
   EXPECT_TRUE(o->panel);
   EXPECT_FALSE(ParseSimOptions({}, err)->panel);
+  EXPECT_EQ(ParseSimOptions({"--random-input", "42"}, err)->randomInput, 42u);
+  EXPECT_FALSE(ParseSimOptions({}, err)->randomInput);
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -42,6 +44,9 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--seconds", "1e300"},
       {"--seed", "99999999999999999999"},
       {"--prefs", ""},
+      {"--random-input"},
+      {"--random-input", "-3"},
+      {"--random-input", "7", "--input", "in.json"},
   };
   for (auto& args : bad) {
     std::string err;

@@ -49,6 +49,23 @@ TEST_F(ReportQueueTest, ReportsComeBackInOrderUntilAcknowledged) {
   EXPECT_EQ(q.Pending()[0].payload, "c");
 }
 
+// Nothing uploads yet, so a queue that only grew took the heap (and the disk) without end.
+TEST_F(ReportQueueTest, KeepsTheNewestReportsUpToItsCapacityOnDiskAndInMemory) {
+  auto payloads = [](const ReportQueue& q) {
+    std::vector<std::string> out;
+    for (auto& e : q.Pending()) out.push_back(e.payload);
+    return out;
+  };
+  const std::vector<std::string> newest = {"c", "d", "e"};
+  for (const std::string& path : {Path(), std::string(":memory:")}) {
+    SCOPED_TRACE(path);
+    ReportQueue q(log, path, 3);
+    for (const char* r : {"a", "b", "c", "d", "e"}) q.Append(r);
+    EXPECT_EQ(payloads(q), newest);
+  }
+  EXPECT_EQ(payloads(ReportQueue(log, Path(), 3)), newest) << "the drops are durable too";
+}
+
 TEST_F(ReportQueueTest, AReportWrittenBeforeAKillIsStillQueued) {
   const std::string path = Path();
   pid_t child = fork();

@@ -79,6 +79,24 @@ TEST_F(HunterTrapTest, AGhostOnTheLandingSpotIsCaughtOnceWhenTheTrapArms) {
   EXPECT_STREQ(t.trap->phase(), "caught");
 }
 
+// Two hunters' traps around the ghost lost the level twice (found by the soak run).
+TEST_F(HunterTrapTest, AfterTheLevelIsWonOrLostATrapArmsButCatchesNobody) {
+  for (GlobalEventType end : {GlobalEventType::Victory, GlobalEventType::Defeat}) {
+    SCOPED_TRACE(ToString(end));
+    GameObject& thrower = world->CreateObject("Thrower", &scene());
+    TrapRig other = MakeTrap(thrower);
+    Teleport({4, 0, 2});
+    other.trap->Throw({4, 0, 2});
+    Seconds(0.5);
+    GlobalEventsSystem::Invoke(end);
+    const int before = defeats;
+    Seconds(1.5);
+    EXPECT_STREQ(other.trap->phase(), "armed");
+    ASSERT_TRUE(other.zone->IsGhostNear()) << "the ghost stands in the armed zone";
+    EXPECT_EQ(defeats, before);
+  }
+}
+
 TEST_F(HunterTrapTest, AGhostThatLeavesBeforeItArmsIsSafeAndTheTrapComesBackHalfASecondAfterDisarming) {
   Teleport({4, 0, 2});
   t.trap->Throw({4, 0, 2});
