@@ -1,17 +1,7 @@
 #!/usr/bin/env bash
 # The design panel's scan in the trace (--panel) and the bedroom's post-processing volume seen
 # through the camera's watch state as the ghost drifts in.
-set -u
-sim=$1
-data=$2
-inputs=$(dirname "$0")/input
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() { # name, condition command...
-  local name=$1; shift
-  if "$@"; then echo "ok   $name"; else echo "FAIL $name"; fails=$((fails + 1)); fi
-}
+source "$(dirname "$0")/common.sh"
 
 "$sim" --data "$data" --seconds 2 --panel --trace "$tmp/p.jsonl" >/dev/null 2>&1
 grep '"type":"panel"' "$tmp/p.jsonl" | sed 's/^{"t":[0-9.]*,"frame":[0-9]*,//' >"$tmp/rows"
