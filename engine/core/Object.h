@@ -11,9 +11,17 @@ namespace haunt {
 class Object;
 class TypeInfo;
 class CoreKey;
+class Collider;
 
-// The per-frame hooks a component class overrides, so the loop calls only those.
-enum HookBits : uint32_t { kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7 };
+// The per-frame hooks a component class overrides, so the loop calls only those; and whether it
+// hears the trigger report sent every step, so physics need not call the others.
+enum HookBits : uint32_t {
+  kHookFixedUpdate = 1,
+  kHookUpdate = 2,
+  kHookLateUpdate = 4,
+  kHookTriggerStay = 8,
+  kAllHooks = 15
+};
 
 // Found at compile time: a hook still declared by the root component class is not overridden;
 // one that cannot be named from outside (made private) counts as overridden.
@@ -26,6 +34,10 @@ constexpr uint32_t HooksOverriddenBy() {
     m |= kHookUpdate;
   if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateUpdate), void (T::HookRoot::*)()>; })
     m |= kHookLateUpdate;
+  if constexpr (!requires {
+                  requires std::is_same_v<decltype(&T::OnTriggerStay), void (T::HookRoot::*)(Collider&)>;
+                })
+    m |= kHookTriggerStay;
   return m;
 }
 

@@ -31,6 +31,7 @@ struct ObjTag {
 
 struct ColliderProxy {
   Collider* collider = nullptr;
+  Transform* tf = nullptr;  // the collider's, read every step
   uint64_t order = 0;
   uint64_t id = 0;
   size_t slot = 0;  // index in the world's collider list
@@ -41,6 +42,7 @@ struct ColliderProxy {
   // Trigger bookkeeping: a body or controller on this object or a parent.
   const Component* owner = nullptr;
   BodyProxy* body = nullptr;  // set when this solid collider is a child of the body's compound
+  bool onBodyObject = false;  // on the body's own object: it cannot move within the body
   int childIndex = -1;
   Transform* parent = nullptr;  // to notice re-parenting
   ColliderShape desc;
@@ -56,6 +58,7 @@ struct ColliderProxy {
 
 struct BodyProxy {
   Rigidbody* rb = nullptr;
+  Transform* tf = nullptr;  // the body's, read every step
   bool alive = true;
   int depth = 0;
   int layer = 0;
@@ -76,6 +79,7 @@ struct BodyProxy {
   glm::quat lastRot{1, 0, 0, 0};
   ObjTag tag;
   bool inWorld = false;
+  bool wroteAsleep = false;  // the last write-back found it asleep: until it wakes nothing changes
 };
 
 // A joint's constraint, present while both of its bodies are in the simulation.
@@ -193,6 +197,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t nextId = 1;
   bool bodiesUnsorted = false;
   bool pendingChanges = false;  // something registered since the last sync
+  // Colliders with objects of their own that ride on a body or controller: what a step moves.
+  std::vector<ColliderProxy*> riders;
+  bool bodiesAwake = true;  // a dynamic body was awake after the last step
 
   struct Pair {
     ColliderProxy* a;
@@ -275,11 +282,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // Takes moved transforms and changed settings into the simulation. After the step only
   // poses can have changed (written back or moved by constraints): nothing else is checked.
-  void Sync(bool afterStep = false);
+  // Before a step, `preStep` also hands each body its pending input.
+  void Sync(bool afterStep = false, bool preStep = false);
 
-  void PreStep();
-
-  static bool HasPendingInput(const Rigidbody& rb);
+  // Kinematic targets, velocities, forces and sleep requests into Bullet.
+  void PreStep(BodyProxy& b);
 
   static btVector3 ClampSpin(const btVector3& w, float maxW);
 

@@ -42,10 +42,8 @@ struct PhysicsWorld::Impl::PairCollector : btCollisionWorld::ContactResultCallba
 // leaves hold the poses after integration once the moved bounds are refreshed), then
 // Bullet's contact test per candidate pair the filter lets meet.
 auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
-  bool dynamicMoved = false;
-  for (auto& b : bodies)
-    if (!b->kinematic && b->body->isActive()) dynamicMoved = true;
-  if (dynamicMoved) dyn->updateAabbs();
+  // Bodies the step moved; a body woken after it (a constraint's move) refreshed its own bounds.
+  if (bodiesAwake) dyn->updateAabbs();
   std::vector<Pair> found;
   PairCollector cb;
   cb.out = &found;
@@ -81,9 +79,14 @@ auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
 }
 
 void PhysicsWorld::Impl::Deliver(Collider& to, Collider& other, Report kind) {
+  auto& components = to.gameObject().components();
+  // Stay goes out every step for every pair: only to the objects with a component that hears it.
+  if (kind == Report::Stay && std::none_of(components.begin(), components.end(),
+                                           [](auto& c) { return c->HookMask() & kHookTriggerStay; }))
+    return;
   std::vector<Ref<Component>> targets = std::move(deliverScratch);
   targets.clear();
-  for (auto& c : to.gameObject().components()) targets.emplace_back(c.get());
+  for (auto& c : components) targets.emplace_back(c.get());
   DeliverTo(targets, to, other, kind);
   targets.clear();
   deliverScratch = std::move(targets);

@@ -20,6 +20,32 @@ bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const
   return p == lp && r == lr;
 }
 
+// Asks for every cache line of an object, ahead of reading it.
+template <class T>
+[[gnu::always_inline]] inline void Prefetch(const T* p) {
+  auto* bytes = reinterpret_cast<const char*>(p);
+  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+}
+
+// What the sync reads of a proxy's objects.
+[[gnu::always_inline]] inline void PrefetchObjects(const ColliderProxy& c) {
+  Prefetch(c.collider);
+  Prefetch(c.tf);
+}
+[[gnu::always_inline]] inline void PrefetchObjects(const BodyProxy& b) {
+  Prefetch(b.rb);
+  Prefetch(b.tf);
+}
+
+// The proxies and what they stand for lie all over the heap: a loop over them asks for the
+// proxy a few iterations before it asks for that proxy's objects, and for those before reading.
+template <class P>
+[[gnu::always_inline]] inline void FetchAhead(const std::vector<std::unique_ptr<P>>& list, size_t i) {
+  constexpr size_t kAhead = 4;
+  if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead].get());
+  if (i + kAhead < list.size()) PrefetchObjects(*list[i + kAhead]);
+}
+
 int Depth(const Transform& t) {
   int d = 0;
   for (auto* p = t.parent(); p; p = p->parent()) ++d;
@@ -187,6 +213,7 @@ void PhysicsWorld::Impl::Rebuild(ColliderProxy& c) {
   BodyProxy* bp = rb ? rb->proxy_ : nullptr;
   if (bp) {
     c.body = bp;
+    c.onBodyObject = bp->tf == c.tf;
     bp->children.push_back(&c);
     std::sort(bp->children.begin(), bp->children.end(), Less);
     bp->compoundDirty = true;
@@ -216,6 +243,7 @@ void PhysicsWorld::Impl::DetachFromBody(ColliderProxy& c) {
   bp->children.erase(std::remove(bp->children.begin(), bp->children.end(), &c), bp->children.end());
   bp->compoundDirty = true;
   c.body = nullptr;
+  c.onBodyObject = false;
   c.childIndex = -1;
 }
 
@@ -233,6 +261,8 @@ btTransform PhysicsWorld::Impl::LocalInBody(const ColliderProxy& c, const BodyPr
 
 void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   b.compoundDirty = false;
+  const bool rebuilt = b.body != nullptr;
+  b.wroteAsleep = false;
   if (b.inWorld) dyn->removeRigidBody(b.body.get());
   b.inWorld = false;
   auto compound = std::make_unique<btCompoundShape>(false, int(b.children.size()));
@@ -293,7 +323,13 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   if (b.kinematic) {
     b.body->setActivationState(DISABLE_DEACTIVATION);
   } else {
+    // A body rebuilt for a new shape, mass or layer wakes to feel it (a collider grown into the
+    // floor must be pushed out); a body newly made keeps the sleep it was left in.
     b.body->forceActivationState(rb.sleeping_ ? ISLAND_SLEEPING : ACTIVE_TAG);
+    if (rebuilt) {
+      b.body->activate(true);  // the rest it had counted towards sleep starts again
+      rb.sleeping_ = false;
+    }
     b.body->setLinearVelocity(ToBt(v));
     b.body->setAngularVelocity(ToBt(w));
   }
@@ -419,21 +455,23 @@ void PhysicsWorld::Impl::DropJointsOf(const BodyProxy* b) {
 
 // Takes moved transforms and changed settings into the simulation. After the step only
 // poses can have changed (written back or moved by constraints): nothing else is checked.
-void PhysicsWorld::Impl::Sync(bool afterStep) {
+void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
   if (!afterStep) {
     pendingChanges = false;
     SortBodies();
+    riders.clear();
   }
-  for (auto& up : colliders) {
-    auto& c = *up;
+  // A step moves only colliders riding on a body or controller, unless constraints run.
+  const bool ridersOnly = afterStep && constraints.empty();
+  auto syncCollider = [&](ColliderProxy& c) {
     auto& col = *c.collider;
+    auto& t = *c.tf;
     if (!afterStep) {
-      ColliderShape d = col.shape();
       bool trig = col.isTrigger && !c.controller;
-      if (trig != c.trigger || !(d == c.desc) || ColliderScale(col) != c.scale ||
-          col.transform().parent() != c.parent) {
+      if (trig != c.trigger || !(col.shape() == c.desc) || t.lossyScale() != c.scale ||
+          t.parent() != c.parent) {
         Rebuild(c);
-        continue;
+        return;
       }
       if (col.gameObject().layer() != c.layer) {
         c.layer = col.gameObject().layer();
@@ -445,10 +483,7 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
         }
       }
     }
-    // A step moves only colliders riding on a body or controller, unless constraints run.
-    if (afterStep && !c.owner && constraints.empty()) continue;
     if (c.object) {
-      auto& t = col.transform();
       glm::vec3 p = t.position();
       glm::quat r = t.rotation();
       if (!SamePose(p, r, c.lastPos, c.lastRot)) {
@@ -460,8 +495,7 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
         c.object->setWorldTransform(Pose(sp, sr));
         dyn->updateSingleAabb(c.object.get());
       }
-    } else if (!afterStep && c.body && !c.body->compoundDirty && c.childIndex >= 0 &&
-               &col.transform() != &c.body->rb->transform()) {
+    } else if (!afterStep && !c.onBodyObject && c.body && !c.body->compoundDirty && c.childIndex >= 0) {
       // (A collider on the body's own object keeps its place in the body: only shape
       // changes move it, and those rebuild.)
       btTransform local = LocalInBody(c, *c.body);
@@ -469,21 +503,34 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
         c.local = local;
         if (c.body->single) {
           c.body->compoundDirty = true;  // no longer centred: back into a compound
-          continue;
+          return;
         }
         c.body->compound->updateChildTransform(c.childIndex, local, true);
         c.body->lastPos = glm::vec3(NAN);  // re-place so the AABB follows
       }
     }
+  };
+  if (ridersOnly) {
+    for (auto* c : riders)
+      if (c->alive) syncCollider(*c);
+    return;  // bodies were just written back
   }
-  if (afterStep && constraints.empty()) return;  // bodies were just written back
-  for (auto& up : bodies) {
-    auto& b = *up;
+  for (size_t i = 0, n = colliders.size(); i < n; ++i) {
+    FetchAhead(colliders, i);
+    auto& c = *colliders[i];
+    if (afterStep && !c.owner && constraints.empty()) continue;
+    syncCollider(c);
+    if (!afterStep && c.object && c.owner) riders.push_back(&c);
+  }
+  for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+    FetchAhead(bodies, i);
+    auto& b = *bodies[i];
     auto& rb = *b.rb;
     if (!afterStep) {
       if (b.compoundDirty || rb.isKinematic != b.kinematic || std::max(rb.mass, 1e-6f) != b.mass ||
           rb.gameObject().layer() != b.layer) {
         RebuildCompound(b);
+        if (preStep) PreStep(b);
         continue;
       }
       if (rb.useGravity != b.useGravity || rb.collisionDetection != b.ccd || rb.drag != b.drag ||
@@ -494,7 +541,7 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
         ApplyBodySettings(b);
       }
     }
-    auto& t = rb.transform();
+    auto& t = *b.tf;
     glm::vec3 p = t.position();
     glm::quat r = t.rotation();
     if (!SamePose(p, r, b.lastPos, b.lastRot)) {
@@ -502,95 +549,96 @@ void PhysicsWorld::Impl::Sync(bool afterStep) {
       b.body->setWorldTransform(Pose(p, r));
       b.body->setInterpolationWorldTransform(Pose(p, r));
       dyn->updateSingleAabb(b.body.get());
-      if (!b.kinematic) b.body->activate(true);
+      if (!b.kinematic) {
+        b.body->activate(true);
+        b.wroteAsleep = false;
+      }
       b.lastPos = p;
       b.lastRot = r;
     }
+    if (preStep) PreStep(b);
   }
   if (!afterStep) ResolveJoints();
 }
 
-void PhysicsWorld::Impl::PreStep() {
-  for (auto& up : bodies) {
-    auto& b = *up;
-    auto& rb = *b.rb;
-    auto* body = b.body.get();
-    if (b.kinematic) {
-      // Kinematic bodies move to their target during the step; velocity lets contacts push.
-      glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
-      glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
-      glm::vec3 to = rb.targetPosition_.value_or(from);
-      glm::quat toR = rb.targetRotation_.value_or(fromR);
-      rb.targetPosition_.reset();
-      rb.targetRotation_.reset();
-      // Bullet derives the kinematic velocity from the interpolation pose to the new one.
-      body->setInterpolationWorldTransform(Pose(from, fromR));
-      body->setWorldTransform(Pose(to, toR));
-      dyn->updateSingleAabb(body);
-      rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
-      rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
-      rb.sleepRequest_ = 0;
-      continue;
-    }
-    if (!body->isActive() && !HasPendingInput(rb)) continue;  // asleep and left alone
-    if (rb.targetPosition_ || rb.targetRotation_) {
-      glm::vec3 p = rb.targetPosition_.value_or(ToGlm(body->getWorldTransform().getOrigin()));
-      glm::quat r = rb.targetRotation_.value_or(ToGlm(body->getWorldTransform().getRotation()));
-      rb.targetPosition_.reset();
-      rb.targetRotation_.reset();
-      body->setWorldTransform(Pose(p, r));
-      dyn->updateSingleAabb(body);
-    }
-    if (rb.velocityDirty_) body->setLinearVelocity(ToBt(rb.velocity_));
-    if (rb.angularDirty_) body->setAngularVelocity(ToBt(rb.angularVelocity_));
-    rb.velocityDirty_ = rb.angularDirty_ = false;
-    bool push = false;
-    btVector3 v = body->getLinearVelocity();
-    btVector3 w = body->getAngularVelocity();
-    if (rb.impulse_ != glm::vec3(0) || rb.deltaV_ != glm::vec3(0)) {
-      v += ToBt(rb.impulse_ / b.mass + rb.deltaV_);
-      push = true;
-    }
-    if (rb.angularImpulse_ != glm::vec3(0) || rb.deltaW_ != glm::vec3(0)) {
-      w += body->getInvInertiaTensorWorld() * ToBt(rb.angularImpulse_) + ToBt(rb.deltaW_);
-      push = true;
-    }
-    body->setLinearVelocity(v);
-    body->setAngularVelocity(ClampSpin(w, rb.maxAngularVelocity));
-    glm::vec3 f = rb.force_ + rb.accel_ * b.mass;
-    if (f != glm::vec3(0)) {
-      body->applyCentralForce(ToBt(f));
-      push = true;
-    }
-    btVector3 tq = ToBt(rb.torque_);
-    if (rb.angularAccel_ != glm::vec3(0)) {
-      // Mass-independent spin: torque = I * alpha, in world axes.
-      btMatrix3x3 inv = body->getInvInertiaTensorWorld();
-      tq += inv.inverse() * ToBt(rb.angularAccel_);
-    }
-    if (!tq.isZero()) {
-      body->applyTorque(tq);
-      push = true;
-    }
+void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
+  auto& rb = *b.rb;
+  auto* body = b.body.get();
+  if (b.kinematic) {
+    // Kinematic bodies move to their target during the step; velocity lets contacts push.
+    glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
+    glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
+    glm::vec3 to = rb.targetPosition_.value_or(from);
+    glm::quat toR = rb.targetRotation_.value_or(fromR);
+    rb.targetPosition_.reset();
+    rb.targetRotation_.reset();
+    // Bullet derives the kinematic velocity from the interpolation pose to the new one.
+    body->setInterpolationWorldTransform(Pose(from, fromR));
+    body->setWorldTransform(Pose(to, toR));
+    dyn->updateSingleAabb(body);
     rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
     rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
-    if (rb.sleepRequest_ < 0) {
-      body->setLinearVelocity(btVector3(0, 0, 0));
-      body->setAngularVelocity(btVector3(0, 0, 0));
-      body->forceActivationState(ISLAND_SLEEPING);
-    } else if (push || rb.sleepRequest_ > 0) {
-      body->activate(true);
-    }
     rb.sleepRequest_ = 0;
+    rb.inputPending_ = rb.velocityDirty_ || rb.angularDirty_;  // for when it turns dynamic
+    return;
   }
-}
-
-bool PhysicsWorld::Impl::HasPendingInput(const Rigidbody& rb) {
-  const glm::vec3 z(0);
-  return rb.targetPosition_ || rb.targetRotation_ || rb.velocityDirty_ || rb.angularDirty_ ||
-         rb.sleepRequest_ != 0 || rb.force_ != z || rb.torque_ != z || rb.accel_ != z ||
-         rb.angularAccel_ != z || rb.impulse_ != z || rb.angularImpulse_ != z || rb.deltaV_ != z ||
-         rb.deltaW_ != z;
+  if (!rb.inputPending_) {
+    // Nothing asked of it: asleep it rests; awake, the spin limit (which may have changed) holds.
+    if (!b.wroteAsleep)
+      body->setAngularVelocity(ClampSpin(body->getAngularVelocity(), rb.maxAngularVelocity));
+    return;
+  }
+  rb.inputPending_ = false;
+  b.wroteAsleep = false;
+  if (rb.targetPosition_ || rb.targetRotation_) {
+    glm::vec3 p = rb.targetPosition_.value_or(ToGlm(body->getWorldTransform().getOrigin()));
+    glm::quat r = rb.targetRotation_.value_or(ToGlm(body->getWorldTransform().getRotation()));
+    rb.targetPosition_.reset();
+    rb.targetRotation_.reset();
+    body->setWorldTransform(Pose(p, r));
+    dyn->updateSingleAabb(body);
+  }
+  if (rb.velocityDirty_) body->setLinearVelocity(ToBt(rb.velocity_));
+  if (rb.angularDirty_) body->setAngularVelocity(ToBt(rb.angularVelocity_));
+  rb.velocityDirty_ = rb.angularDirty_ = false;
+  bool push = false;
+  btVector3 v = body->getLinearVelocity();
+  btVector3 w = body->getAngularVelocity();
+  if (rb.impulse_ != glm::vec3(0) || rb.deltaV_ != glm::vec3(0)) {
+    v += ToBt(rb.impulse_ / b.mass + rb.deltaV_);
+    push = true;
+  }
+  if (rb.angularImpulse_ != glm::vec3(0) || rb.deltaW_ != glm::vec3(0)) {
+    w += body->getInvInertiaTensorWorld() * ToBt(rb.angularImpulse_) + ToBt(rb.deltaW_);
+    push = true;
+  }
+  body->setLinearVelocity(v);
+  body->setAngularVelocity(ClampSpin(w, rb.maxAngularVelocity));
+  glm::vec3 f = rb.force_ + rb.accel_ * b.mass;
+  if (f != glm::vec3(0)) {
+    body->applyCentralForce(ToBt(f));
+    push = true;
+  }
+  btVector3 tq = ToBt(rb.torque_);
+  if (rb.angularAccel_ != glm::vec3(0)) {
+    // Mass-independent spin: torque = I * alpha, in world axes.
+    btMatrix3x3 inv = body->getInvInertiaTensorWorld();
+    tq += inv.inverse() * ToBt(rb.angularAccel_);
+  }
+  if (!tq.isZero()) {
+    body->applyTorque(tq);
+    push = true;
+  }
+  rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
+  rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
+  if (rb.sleepRequest_ < 0) {
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->forceActivationState(ISLAND_SLEEPING);
+  } else if (push || rb.sleepRequest_ > 0) {
+    body->activate(true);
+  }
+  rb.sleepRequest_ = 0;
 }
 
 btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
@@ -600,11 +648,12 @@ btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
 }
 
 void PhysicsWorld::Impl::WriteBack() {
+  bodiesAwake = false;
   for (auto& up : bodies) {
     auto& b = *up;
     auto& rb = *b.rb;
     auto* body = b.body.get();
-    auto& t = rb.transform();
+    auto& t = *b.tf;
     if (b.kinematic) {
       glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
       glm::quat r = ToGlm(body->getWorldTransform().getRotation());
@@ -616,11 +665,16 @@ void PhysicsWorld::Impl::WriteBack() {
       rb.sleeping_ = false;
       continue;
     }
-    if (body->isActive())
+    bool asleep = body->getActivationState() == ISLAND_SLEEPING;
+    if (asleep && b.wroteAsleep) continue;  // slept through the step: what was written holds
+    b.wroteAsleep = asleep;
+    if (body->isActive()) {
+      bodiesAwake = true;
       body->setAngularVelocity(ClampSpin(body->getAngularVelocity(), rb.maxAngularVelocity));
+    }
     rb.velocity_ = ToGlm(body->getLinearVelocity());
     rb.angularVelocity_ = ToGlm(body->getAngularVelocity());
-    rb.sleeping_ = body->getActivationState() == ISLAND_SLEEPING;
+    rb.sleeping_ = asleep;
     // Asleep: nothing moved it (a move by hand would have woken it in Sync).
     if (!body->isActive()) continue;
     glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
@@ -692,8 +746,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::FixedStep() {
   auto& im = *impl_;
   float dt = world().time().fixedDeltaTime;
-  im.Sync();
-  im.PreStep();
+  im.Sync(false, true);
   if (dt > 0) im.dyn->stepSimulation(dt, 0, dt);
   im.WriteBack();
   im.Constraints();
@@ -714,6 +767,7 @@ void PhysicsWorld::Register(Collider& c) {
   if (c.order_ == 0) c.order_ = im.nextOrder++;
   auto p = std::make_unique<ColliderProxy>();
   p->collider = &c;
+  p->tf = &c.transform();
   p->order = c.order_;
   p->id = im.nextId++;
   p->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -752,6 +806,7 @@ void PhysicsWorld::Register(Rigidbody& b) {
   if (b.proxy_) return;
   auto p = std::make_unique<BodyProxy>();
   p->rb = &b;
+  p->tf = &b.transform();
   p->depth = Depth(b.transform());
   p->tag.body = p.get();
   b.proxy_ = p.get();
@@ -775,6 +830,7 @@ void PhysicsWorld::Unregister(Rigidbody& b) {
   im.jointsDirty = true;
   for (auto* c : p->children) {
     c->body = nullptr;
+    c->onBodyObject = false;
     c->childIndex = -1;
   }
   auto children = p->children;

@@ -9,17 +9,18 @@ namespace haunt {
 
 void Rigidbody::SetVelocity(const glm::vec3& v) {
   velocity_ = v;
-  velocityDirty_ = true;
+  velocityDirty_ = inputPending_ = true;
   if (v != glm::vec3(0)) WakeUp();
 }
 
 void Rigidbody::SetAngularVelocity(const glm::vec3& w) {
   angularVelocity_ = w;
-  angularDirty_ = true;
+  angularDirty_ = inputPending_ = true;
   if (w != glm::vec3(0)) WakeUp();
 }
 
 void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
+  inputPending_ = true;
   switch (mode) {
     case ForceMode::Force:
       force_ += f;
@@ -37,6 +38,7 @@ void Rigidbody::AddForce(const glm::vec3& f, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
+  inputPending_ = true;
   switch (mode) {
     case ForceMode::Force:
       torque_ += t;
@@ -56,19 +58,23 @@ void Rigidbody::AddTorque(const glm::vec3& t, ForceMode mode) {
 void Rigidbody::WakeUp() {
   sleeping_ = false;
   sleepRequest_ = 1;
+  inputPending_ = true;
 }
 
 void Rigidbody::Sleep() {
   sleeping_ = true;
   velocity_ = angularVelocity_ = glm::vec3(0);
   sleepRequest_ = -1;
+  inputPending_ = true;
 }
 
 void Rigidbody::MovePosition(const glm::vec3& p) {
   targetPosition_ = p;
+  inputPending_ = true;
 }
 void Rigidbody::MoveRotation(const glm::quat& r) {
   targetRotation_ = r;
+  inputPending_ = true;
 }
 
 void Rigidbody::OnEnable() {

@@ -65,6 +65,8 @@ class Rigidbody : public Component {
   glm::vec3 angularVelocity_{0.f};
   bool velocityDirty_ = false;
   bool angularDirty_ = false;
+  // Something below waits for the next step: a sleeping body left alone is skipped without reading it.
+  bool inputPending_ = false;
   glm::vec3 force_{0.f};   // world force for the next step
   glm::vec3 torque_{0.f};  // world torque for the next step
   glm::vec3 accel_{0.f};   // mass-independent acceleration for the next step

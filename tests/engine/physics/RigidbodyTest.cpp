@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt::test {
@@ -112,6 +114,51 @@ TEST_F(PhysicsTest, SleepHoldsABodyUntilWoken) {
   Steps(5);
   EXPECT_FALSE(rb.IsSleeping());
   EXPECT_LT(s.transform().position().y, y);
+}
+
+// A body asleep is skipped by the step until something changes it; each change below must still
+// reach it and wake it (or, for a switch to kinematic, move it as a kinematic body).
+TEST_F(PhysicsTest, ASleepingBodyHearsEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(Rigidbody&, SphereCollider&)> change;
+  };
+  const Case cases[] = {
+      {"velocity",
+       [](Rigidbody& rb, SphereCollider&) {
+         rb.SetVelocity({0, 3, 0});
+       }},
+      {"torque",
+       [](Rigidbody& rb, SphereCollider&) {
+         rb.AddTorque({0, 0, 5}, ForceMode::VelocityChange);
+       }},
+      {"wake", [](Rigidbody& rb, SphereCollider&) { rb.WakeUp(); }},
+      {"mass", [](Rigidbody& rb, SphereCollider&) { rb.mass = 3; }},
+      {"radius", [](Rigidbody&, SphereCollider& s) { s.radius = 0.8f; }},
+      {"teleport",
+       [](Rigidbody&, SphereCollider& s) {
+         s.transform().SetPosition({0, 2, 0});
+       }},
+      {"hit",
+       [this](Rigidbody&, SphereCollider&) {
+         Body(Sphere("rock", {0, 1.6f, 0}, 0.5f).gameObject()).SetVelocity({0, -4, 0});
+       }},
+  };
+  for (auto& k : cases) {
+    auto& floor = Box("floor", {0, -0.5f, 0}, {20, 1, 20});
+    auto& ball = Sphere("ball", {0, 0.5f, 0}, 0.5f);
+    auto& rb = Body(ball.gameObject());
+    Steps(150);
+    ASSERT_TRUE(rb.IsSleeping()) << k.what;
+    k.change(rb, ball);
+    Steps(2);
+    EXPECT_FALSE(rb.IsSleeping()) << k.what;
+    bool moved = glm::length(rb.velocity()) > 0 || glm::length(rb.angularVelocity()) > 0 ||
+                 std::abs(ball.transform().position().y - 0.5f) > 0.01f;
+    EXPECT_TRUE(moved) << k.what;
+    for (auto* go : {&floor.gameObject(), &ball.gameObject()}) world.DestroyNow(go);
+    if (auto* rock = world.FindObject("rock")) world.DestroyNow(rock);
+  }
 }
 
 TEST_F(PhysicsTest, MovingADynamicBodysTransformTeleportsIt) {
