@@ -29,57 +29,61 @@ struct ObjTag {
   BodyProxy* body = nullptr;
 };
 
+// The proxies' members read at every step come first, so a sync fetches only `kHotBytes` of each.
 struct ColliderProxy {
   Collider* collider = nullptr;
-  Transform* tf = nullptr;  // the collider's, read every step
-  uint64_t order = 0;
-  uint64_t id = 0;
-  size_t slot = 0;  // index in the world's collider list
+  Transform* tf = nullptr;  // the collider's
   bool alive = true;
   bool trigger = false;
   bool controller = false;
+  bool onBodyObject = false;  // on the body's own object: it cannot move within the body
   int layer = 0;
+  int childIndex = -1;
   // Trigger bookkeeping: a body or controller on this object or a parent.
   const Component* owner = nullptr;
-  BodyProxy* body = nullptr;  // set when this solid collider is a child of the body's compound
-  bool onBodyObject = false;  // on the body's own object: it cannot move within the body
-  int childIndex = -1;
+  BodyProxy* body = nullptr;    // set when this solid collider is a child of the body's compound
   Transform* parent = nullptr;  // to notice re-parenting
-  ColliderShape desc;
-  std::vector<glm::vec3> points;
-  glm::vec3 scale{1.f};
-  std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // own object unless a compound child
-  btTransform local;                          // pose in the body's frame (compound children)
+  ColliderShape desc;
+  glm::vec3 scale{1.f};
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
+  static constexpr size_t kHotBytes = 160;
+  // Read when it changes or is reported.
+  uint64_t order = 0;
+  uint64_t id = 0;
+  size_t slot = 0;  // index in the world's collider list
+  std::vector<glm::vec3> points;
+  std::unique_ptr<btCollisionShape> shape;
+  btTransform local;  // pose in the body's frame (compound children)
   ObjTag tag;
 };
 
 struct BodyProxy {
   Rigidbody* rb = nullptr;
-  Transform* tf = nullptr;  // the body's, read every step
+  Transform* tf = nullptr;  // the body's
+  std::unique_ptr<btRigidBody> body;
   bool alive = true;
-  int depth = 0;
-  int layer = 0;
   bool kinematic = false;
-  float mass = 1.f;
   bool useGravity = true;
+  bool compoundDirty = true;
+  bool wroteAsleep = false;  // the last write-back found it asleep: until it wakes nothing changes
+  bool single = false;       // the body's shape is its one collider's, not the compound
+  bool inWorld = false;
+  int layer = 0;
+  float mass = 1.f;
   CollisionDetection ccd = CollisionDetection::Discrete;
   float drag = 0, angularDrag = 0, dampingDt = -1;  // what the Bullet damping was made from
   float sleepVelocity = -1, sleepAngularVelocity = -1;
-  bool compoundDirty = true;
+  glm::vec3 lastPos{NAN};
+  glm::quat lastRot{1, 0, 0, 0};
+  static constexpr size_t kHotBytes = 96;
+  int depth = 0;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
   std::unique_ptr<btCompoundShape> compound;
-  bool single = false;  // the body's shape is its one collider's, not the compound
   std::unique_ptr<btSphereShape> placeholder;
-  std::unique_ptr<btRigidBody> body;
-  glm::vec3 lastPos{NAN};
-  glm::quat lastRot{1, 0, 0, 0};
   ObjTag tag;
-  bool inWorld = false;
-  bool wroteAsleep = false;  // the last write-back found it asleep: until it wakes nothing changes
 };
 
 // A joint's constraint, present while both of its bodies are in the simulation.

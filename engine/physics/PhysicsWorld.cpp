@@ -20,21 +20,21 @@ bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const
   return p == lp && r == lr;
 }
 
-// Asks for every cache line of an object, ahead of reading it.
-template <class T>
-[[gnu::always_inline]] inline void Prefetch(const T* p) {
-  auto* bytes = reinterpret_cast<const char*>(p);
-  for (size_t at = 0; at < sizeof(T); at += 64) __builtin_prefetch(bytes + at);
+// Asks for the cache lines of an object's first `bytes`, ahead of reading them.
+[[gnu::always_inline]] inline void Prefetch(const void* p, size_t bytes) {
+  auto* at = static_cast<const char*>(p);
+  for (size_t n = 0; n < bytes; n += 64) __builtin_prefetch(at + n);
 }
 
-// What the sync reads of a proxy's objects.
+// What the sync reads of a proxy's objects: the settings after the component's base, and the
+// world pose.
 [[gnu::always_inline]] inline void PrefetchObjects(const ColliderProxy& c) {
-  Prefetch(c.collider);
-  Prefetch(c.tf);
+  Prefetch(c.collider, sizeof(Collider) + 32);
+  Prefetch(c.tf, sizeof(Transform));
 }
 [[gnu::always_inline]] inline void PrefetchObjects(const BodyProxy& b) {
-  Prefetch(b.rb);
-  Prefetch(b.tf);
+  Prefetch(b.rb, sizeof(Component) + 96);
+  Prefetch(b.tf, sizeof(Transform));
 }
 
 // The proxies and what they stand for lie all over the heap: a loop over them asks for the
@@ -42,7 +42,7 @@ template <class T>
 template <class P>
 [[gnu::always_inline]] inline void FetchAhead(const std::vector<std::unique_ptr<P>>& list, size_t i) {
   constexpr size_t kAhead = 4;
-  if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead].get());
+  if (i + 2 * kAhead < list.size()) Prefetch(list[i + 2 * kAhead].get(), P::kHotBytes);
   if (i + kAhead < list.size()) PrefetchObjects(*list[i + kAhead]);
 }
 
