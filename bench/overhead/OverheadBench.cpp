@@ -512,7 +512,9 @@ void HooksRow(int n) {
 
 // A capsule walking circles through the furnished room (pressed down so it stays grounded):
 // CharacterController::Move against the same queries made on a bare btCollisionWorld: one
-// overlap test, a collide-and-slide of convex sweeps across, one sweep down.
+// overlap test, a collide-and-slide of convex sweeps across, when that is blocked on the ground
+// the step try (a sweep up, a slide across, a sweep down), and one sweep down. The walker never
+// starts inside anything, so the engine's push-out is that one overlap test.
 struct RawMover {
   btDefaultCollisionConfiguration config;
   btCollisionDispatcher dispatcher{&config};
@@ -523,7 +525,9 @@ struct RawMover {
   btCapsuleShape capsule{0.4f, 1.f};
   btCollisionObject self;
   btVector3 pos;
-  float skin = 0.08f;
+  float skin = 0.08f, stepOffset = 0.3f;
+  float minGroundY = std::cos(glm::radians(45.f)) - 1e-3f;  // walkable up to the controller's slope limit
+  bool grounded = false;
 
   RawMover(const RoomPlan& room, glm::vec3 start) : pos(start.x, start.y, start.z) {
     for (auto& p : room.statics) {
@@ -570,7 +574,56 @@ struct RawMover {
     n = cb.m_hitNormalWorld;
     return true;
   }
-  void Move(const glm::vec3& motion) {
+  // The engine controller's collide-and-slide: stop a skin short of a hit and carry on along it
+  // (along the crease in a corner); across stays level, down stops on walkable ground. It divides
+  // where the engine divides, so both sides round alike and make the same sweeps.
+  enum Hit { kNone = 0, kSides = kCollidedSides, kBelow = kCollidedBelow };
+  btVector3 Slide(btVector3 p, btVector3 m, bool vertical, int& hits) {
+    const btVector3 wanted = m;
+    btVector3 planes[4];
+    int planeCount = 0;
+    for (int iter = 0; iter < 5; ++iter) {
+      float len = float(m.length()), frac;
+      if (len < 1e-6f) break;
+      btVector3 dir(m.x() / len, m.y() / len, m.z() / len), n;
+      float reach = len + skin;
+      if (!Cast(p, p + dir * reach, frac, n)) {
+        p += m;
+        break;
+      }
+      float nl = float(n.length());
+      n = nl > 0 ? btVector3(n.x() / nl, n.y() / nl, n.z() / nl) : -dir;
+      if (n.dot(dir) > 0) n = -n;
+      float travel = std::clamp(frac * reach - skin / std::max(float(-dir.dot(n)), 0.05f), 0.f, len);
+      p += dir * travel;
+      if (!vertical && travel >= len) break;
+      if (vertical && m.y() < 0 && n.y() >= minGroundY) {
+        hits |= kBelow;
+        break;
+      }
+      if (vertical && m.y() > 0 && n.y() <= -0.5f) break;
+      hits |= kSides;
+      if (!vertical) {
+        n.setY(0);
+        if (n.length() < 0.05f) break;
+        n.normalize();
+      }
+      btVector3 rest = dir * (len - travel);
+      rest -= n * rest.dot(n);
+      if (planeCount > 0 && rest.dot(planes[planeCount - 1]) < 0) {
+        btVector3 crease = planes[planeCount - 1].cross(n);
+        if (crease.length() < 1e-4f) break;
+        crease.normalize();
+        rest = crease * rest.dot(crease);
+      }
+      if (planeCount < 4) planes[planeCount++] = n;
+      if (rest.dot(wanted) <= 1e-9f) break;
+      m = rest;
+    }
+    return p;
+  }
+  // Returns the engine's collision flags for the move (sides and below).
+  int Move(const glm::vec3& motion) {
     struct Touch : btCollisionWorld::ContactResultCallback {
       btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
                                const btCollisionObjectWrapper*, int, int) override {
@@ -578,30 +631,30 @@ struct RawMover {
       }
     } touch;
     world.contactTest(&self, touch);
-    btVector3 m(motion.x, 0, motion.z);
-    for (int iter = 0; iter < 5 && m.length2() > 1e-12f; ++iter) {
-      float len = float(m.length()), frac;
-      btVector3 dir = m / len, n;
-      if (!Cast(pos, pos + dir * (len + skin), frac, n)) {
-        pos += m;
-        break;
+    const btVector3 base = pos, across(motion.x, 0, motion.z);
+    int hits = kNone;
+    btVector3 moved = Slide(base, across, false, hits);
+    if ((hits & kSides) && grounded) {
+      // A blocked move on the ground is tried again lifted by the step height and set back down;
+      // it is taken if it lands on walkable ground further on.
+      int upHits = kNone, stepHits = kNone, downHits = kNone;
+      btVector3 up = Slide(base, btVector3(0, stepOffset, 0), true, upHits);
+      btVector3 stepped = Slide(up, across, false, stepHits);
+      btVector3 down = Slide(stepped, btVector3(0, base.y() - up.y() - skin, 0), true, downHits);
+      auto flat = [&](const btVector3& v) {
+        return float(btVector3(v.x() - base.x(), 0, v.z() - base.z()).length());
+      };
+      if ((downHits & kBelow) && flat(down) > flat(moved) + 1e-4f) {
+        moved = down;
+        hits = (stepHits & kSides) | kBelow;
       }
-      float travel = std::clamp(frac * (len + skin) - skin, 0.f, len);
-      pos += dir * travel;
-      n.setY(0);
-      if (n.length2() < 1e-4f) break;
-      n.normalize();
-      m = dir * (len - travel);
-      m -= n * m.dot(n);
     }
-    float frac;
-    btVector3 n, down(0, motion.y - skin, 0);
-    if (Cast(pos, pos + down, frac, n))
-      pos += down * frac - btVector3(0, -skin, 0);
-    else
-      pos += btVector3(0, motion.y, 0);
+    pos = moved;
+    if (motion.y != 0) pos = Slide(pos, btVector3(0, motion.y, 0), true, hits);
+    grounded = hits & kBelow;
     self.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
     world.updateSingleAabb(&self);
+    return hits;
   }
 };
 
@@ -615,24 +668,28 @@ void ControllerRow() {
   cc->height = 1.8f;
   engine.pw.SyncTransforms();
   RawMover raw(room, {0.5f, 1.f, 0.5f});
-  const int moves = 100;
+  const int chunks = 40, moves = 100;
   long ek = 0, rk = 0;
+  std::vector<int> engineFlags(chunks * moves), rawFlags(chunks * moves);
   auto motion = [](long k) {
     float a = float(k) * 0.01f;
     return glm::vec3(std::sin(a) * 0.1f, -0.05f, std::cos(a) * 0.1f);
   };
   Timing t = Interleave(
-      40, moves,
+      chunks, moves,
       [&] {
-        for (int i = 0; i < moves; ++i) cc->Move(motion(ek++));
+        for (int i = 0; i < moves; ++i, ++ek)
+          engineFlags[ek] = int(cc->Move(motion(ek)) & (kCollidedSides | kCollidedBelow));
       },
       [&] {
-        for (int i = 0; i < moves; ++i) raw.Move(motion(rk++));
+        for (int i = 0; i < moves; ++i, ++rk) rawFlags[rk] = raw.Move(motion(rk));
       });
   glm::vec3 e = go.transform().position();
-  char extra[160];
-  std::snprintf(extra, sizeof extra, ", \"engine_end\": [%.2f, %.2f, %.2f], \"raw_end\": [%.2f, %.2f, %.2f]",
-                e.x, e.y, e.z, float(raw.pos.x()), float(raw.pos.y()), float(raw.pos.z()));
+  char extra[192];
+  std::snprintf(extra, sizeof extra,
+                ", \"engine_end\": [%.2f, %.2f, %.2f], \"raw_end\": [%.2f, %.2f, %.2f], \"same_flags\": %s",
+                e.x, e.y, e.z, float(raw.pos.x()), float(raw.pos.y()), float(raw.pos.z()),
+                engineFlags == rawFlags ? "true" : "false");
   PrintRow("controller_move", moves, t, extra);
 }
 

@@ -171,7 +171,9 @@ uint32_t PhysicsWorld::Impl::Move(CharacterController& cc, const glm::vec3& moti
   if (pendingChanges) Sync();
   auto& proxy = *cc.proxy_;
   if (!(proxy.desc == cc.shape()) || ColliderScale(cc) != proxy.scale) Rebuild(proxy);
-  auto* shape = dynamic_cast<btConvexShape*>(proxy.shape.get());
+  // Bullet's own test for convex shapes: a dynamic_cast here was a string compare per move.
+  auto* shape =
+      proxy.shape && proxy.shape->isConvex() ? static_cast<btConvexShape*>(proxy.shape.get()) : nullptr;
   auto& t = cc.transform();
   if (!shape || !proxy.object) {
     t.SetPosition(t.position() + motion);
