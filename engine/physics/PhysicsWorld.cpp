@@ -295,6 +295,8 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   if (!b.kinematic) {
     if (b.children.empty())
       inertia = btVector3(1, 1, 1) * (0.4f * b.mass * 0.25f);
+    else if (b.single)
+      shape->calculateLocalInertia(b.mass, inertia);  // the shape's own, not its bounding box's
     else
       compound->calculateLocalInertia(b.mass, inertia);
   }
@@ -313,6 +315,7 @@ void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   b.compound = std::move(compound);
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
+  b.body->updateInertiaTensor();  // torques before the first step would use the old mass and shape
   int flags = b.body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT);
   if (b.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
   b.body->setCollisionFlags(flags);

@@ -1,5 +1,6 @@
 #include <glm/gtc/quaternion.hpp>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ TEST_F(JointTest, JoinedBodiesFallTogetherWithinTheAnchorAndTheLimits) {
       EXPECT_LT(worstSwing, 30.f + 3.f);
     } else {
       EXPECT_GT(worstGap, 0.5f);
-      EXPECT_GT(worstSwing, 45.f);
+      EXPECT_GT(std::max(worstTwist - 10.f, worstSwing - 30.f), 30.f);  // far past a limit
     }
     Steps(150);
     EXPECT_TRUE(parent.IsSleeping() && child.IsSleeping());  // a joint does not keep its bodies awake

@@ -48,6 +48,25 @@ TEST_F(PhysicsTest, ForceModesScaleByMassAndStepAsDocumented) {
   }
 }
 
+// A body of one centred collider turns with that shape's inertia (a sphere's 2/5 m r², not that of
+// the box around it).
+TEST_F(PhysicsTest, ATorqueImpulseSpinsAsTheShapesInertiaSays) {
+  struct Case {
+    bool sphere;
+    float inertia;  // about y, for 2 kg
+  };
+  for (auto k : {Case{true, 0.4f * 2 * 0.5f * 0.5f}, Case{false, 2.f / 12 * (1.f * 1.f + 0.5f * 0.5f)}}) {
+    Collider& c = k.sphere ? static_cast<Collider&>(Sphere("s", {0, 0, 0}, 0.5f))
+                           : static_cast<Collider&>(Box("b", {0, 0, 0}, {1, 0.2f, 0.5f}));
+    auto& rb = Body(c.gameObject(), 2.f, false);
+    rb.angularDrag = 0;
+    rb.AddTorque({0, 0.5f, 0}, ForceMode::Impulse);
+    Steps(1);
+    EXPECT_NEAR(rb.angularVelocity().y, 0.5f / k.inertia, 1e-3f) << (k.sphere ? "sphere" : "box");
+    world.DestroyNow(&c.gameObject());
+  }
+}
+
 TEST_F(PhysicsTest, ABodySleepsOnlyBelowItsSleepSpeeds) {
   struct Case {
     float sleepAngular;

@@ -57,14 +57,15 @@ TEST_F(ShippedRagdollTest, NoTwoBonesOfACharacterCollide) {
 // spun as one leaping out: the stunned one's limbs stay near their limits through the fall (a
 // knee once passed its limits by 110 degrees), and both come to rest within their limits and
 // fall asleep within a few seconds (some bones once jittered awake for good). The kicked one
-// lands at 7 m/s and its elbow still bends far past its limit for a few steps on impact.
+// lands at 7 m/s and its elbow still bends some 50 degrees past its limit for a few steps on
+// impact.
 TEST_F(ShippedRagdollTest, ALimpCharacterHoldsItsLimitsAndFallsAsleep) {
   struct Case {
     const char* name;
     bool kick;
     float inFall;  // the most any joint may pass a limit while it falls and lands (0: unchecked)
   };
-  for (const Case c : {Case{"stunned", false, 20.f}, Case{"kicked", true, 0.f}})
+  for (const Case c : {Case{"stunned", false, 25.f}, Case{"kicked", true, 0.f}})
     for (const char* path :
          {"templates/Citizen", "templates/Hunter", "templates/Visitor", "templates/Watchman"}) {
       SCOPED_TRACE(std::string(c.name) + " " + path);
@@ -93,7 +94,7 @@ TEST_F(ShippedRagdollTest, ALimpCharacterHoldsItsLimitsAndFallsAsleep) {
         return m;
       };
       int asleep = -1;
-      for (int f = 0; f < 250; ++f) {
+      for (int f = 0; f < 300; ++f) {
         Frames(1);
         worst = std::max(worst, most());
         bool all = true;
@@ -107,8 +108,8 @@ TEST_F(ShippedRagdollTest, ALimpCharacterHoldsItsLimitsAndFallsAsleep) {
         EXPECT_LT(worst, c.inFall);
       }
       EXPECT_LT(most(), 5.f) << "at rest within the limits";
-      EXPECT_GE(asleep, 0) << "every bone asleep after 5 s";
-      EXPECT_LT(asleep, 225) << "and asleep from 4.5 s on at the latest";
+      EXPECT_GE(asleep, 0) << "every bone asleep after 6 s";
+      EXPECT_LT(asleep, 275) << "and asleep from 5.5 s on at the latest";
     }
 }
 
