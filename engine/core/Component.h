@@ -92,13 +92,13 @@ class Component : public Object {
 };
 
 // The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
-// An entry of a hook list: the component (null once it goes), how to call its hook directly (null:
-// a virtual call) and its runsFrameHooks(), kept by the world, so a pass reads a component only to
-// call it.
+// An entry of a hook list: the component (null once it goes) and the runner the world picks for
+// it: the class's direct runner, the virtual call, or a skip while it does not run its frame
+// hooks. A pass so reads a component only to call it, and an entry is 16 bytes (a flag beside the
+// runner made it 24, a third more lines to read on a long pass).
 struct FrameHookEntry {
   Component* component;
   FrameHookRunner run;
-  bool runs;
 };
 struct FrameHookPass {
   const std::vector<FrameHookEntry>& list;  // read at each step: a hook may add to it
@@ -112,7 +112,6 @@ size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
   for (; i < end; ++i) {
     const FrameHookEntry& e = pass.list[i];
     if (e.run != &RunFrameHooksDirect<T, K>) break;
-    if (!e.runs) continue;
     Component* c = e.component;
     try {
       T::template CallFrameHook<T, K>(static_cast<T*>(c));

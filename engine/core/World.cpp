@@ -11,7 +11,43 @@ namespace haunt {
 
 namespace {
 World* g_current = nullptr;
+
+// The runner of entries whose class has no direct one: a virtual call each.
+template <int K>
+size_t RunFrameHooksVirtual(FrameHookPass& pass, size_t i, size_t end) {
+  for (; i < end; ++i) {
+    const FrameHookEntry& e = pass.list[i];
+    if (e.run != &RunFrameHooksVirtual<K>) break;
+    Component* c = e.component;
+    try {
+      if constexpr (K == 0)
+        c->OnFixedUpdate();
+      else if constexpr (K == 1)
+        c->OnUpdate();
+      else
+        c->OnLateUpdate();
+    } catch (...) {
+      ReportFrameHookError(*c, K, std::current_exception());
+    }
+  }
+  return i;
 }
+
+// The runner of entries that call nothing: disabled, not started yet, or gone.
+size_t SkipFrameHooks(FrameHookPass& pass, size_t i, size_t end) {
+  while (i < end && pass.list[i].run == &SkipFrameHooks) ++i;
+  return i;
+}
+
+// What a hook list entry of `c` calls now.
+FrameHookRunner EntryRunner(const Component& c, int hook) {
+  static constexpr FrameHookRunner kVirtual[3] = {&RunFrameHooksVirtual<0>, &RunFrameHooksVirtual<1>,
+                                                  &RunFrameHooksVirtual<2>};
+  if (!c.runsFrameHooks()) return &SkipFrameHooks;
+  FrameHookRunner direct = c.FrameHookRunnerFor(hook);
+  return direct ? direct : kVirtual[hook];
+}
+}  // namespace
 
 std::string DefaultDataRoot() {
   const char* env = std::getenv("HAUNT_DATA");
@@ -227,7 +263,7 @@ void World::RegisterComponent(Component* c, const CoreKey& key) {
   for (int k = 0; k < 3; ++k)
     if (mask & (1u << k)) {
       slots.hooks[k] = uint32_t(hookLists_[k].size());
-      hookLists_[k].push_back({c, c->FrameHookRunnerFor(k), c->runsFrameHooks()});
+      hookLists_[k].push_back({c, EntryRunner(*c, k)});
     }
 }
 
@@ -237,8 +273,7 @@ void World::Unlist(Component& c) {
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
     if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c) {
-      hookLists_[k][slot].component = nullptr;
-      hookLists_[k][slot].runs = false;
+      hookLists_[k][slot] = {nullptr, &SkipFrameHooks};
     }
     slots.hooks[k] = ~0u;
   }
@@ -249,7 +284,7 @@ void World::SyncFrameHooks(Component& c, const CoreKey& key) {
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
     if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c)
-      hookLists_[k][slot].runs = c.runsFrameHooks();
+      hookLists_[k][slot].run = EntryRunner(c, k);
   }
 }
 
@@ -302,19 +337,11 @@ void World::RunStarts() {
 }
 
 // Components added by a hook wait for the next pass; the list may grow meanwhile.
-template <class F>
-void World::RunHook(int list, const char* name, F&& call) {
+void World::RunHook(int list) {
   auto& hooks = hookLists_[list];
   FrameHookPass pass{hooks};
-  for (size_t i = 0, n = hooks.size(); i < n;) {
-    const FrameHookEntry& e = hooks[i++];
-    if (e.run) {
-      i = e.run(pass, i - 1, n);  // the run of components of one class, called directly
-    } else if (e.runs) {
-      Component* c = e.component;
-      CallHook(c, name, [&] { call(c); });
-    }
-  }
+  // Each runner calls the run of entries that share it and returns where the run ends.
+  for (size_t i = 0, n = hooks.size(); i < n;) i = hooks[i].run(pass, i, n);
 }
 
 void World::Step(double dt) {
@@ -341,7 +368,7 @@ void World::Step(double dt) {
     t.inFixedStep = true;
     float frameDelta = t.deltaTime;
     t.deltaTime = t.fixedDeltaTime;
-    RunHook(0, "OnFixedUpdate", [](Component* c) { c->OnFixedUpdate(); });
+    RunHook(0);
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep();
     scheduler_->RunWaits(Scheduler::Phase::FixedTick);
     t.deltaTime = frameDelta;
@@ -351,13 +378,13 @@ void World::Step(double dt) {
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SampleInput();
 
-  RunHook(1, "OnUpdate", [](Component* c) { c->OnUpdate(); });
+  RunHook(1);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EarlyUpdate();
   scheduler_->RunWaits(Scheduler::Phase::Frame);
   scheduler_->RunMainPosts();
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Update();
 
-  RunHook(2, "OnLateUpdate", [](Component* c) { c->OnLateUpdate(); });
+  RunHook(2);
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateUpdate();
 
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();

@@ -190,8 +190,7 @@ class World {
   void Compact();
   // Takes a going component out of the component and hook lists.
   void Unlist(Component& c);
-  template <class F>
-  void RunHook(int list, const char* name, F&& call);
+  void RunHook(int list);
 
   WorldOptions options_;
   Time time_;

@@ -348,11 +348,19 @@ TEST(DirectFrameHooks, KeepCreationOrderDestroysAddsAndErrors) {
   world.Step(0.016);
   EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "d", "e", "f"}));
 
-  // A disabled one is skipped in the middle of its run.
+  // A disabled one is skipped in the middle of its run, also when disabled earlier in the same
+  // pass; enabled again, each gets its own override back (c's is the virtual call).
   by["d"]->SetEnabled(false);
+  by["c"]->SetEnabled(false);
+  by["a"]->onUpdate = [&] { by["e"]->SetEnabled(false); };
   j.clear();
   world.Step(0.016);
-  EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "e", "f"}));
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "f"}));
+  by["a"]->onUpdate = nullptr;
+  for (std::string tag : {"c", "d", "e"}) by[tag]->SetEnabled(true);
+  j.clear();
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "c.child", "d", "e", "f"}));
 }
 
 }  // namespace
