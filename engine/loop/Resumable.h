@@ -1,5 +1,6 @@
 #pragma once
 #include <coroutine>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -7,28 +8,51 @@
 namespace haunt {
 
 class World;
+struct Resumable;
 
 enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
 
-// A clock wait made by a coroutine while the wait lists resume it: they file it themselves when
-// the coroutine returns to them, which keeps the scheduler out of the coroutine's path.
+// A clock wait made by a coroutine while the wait lists resume it (`armed`): they file it themselves
+// when the coroutine returns to them, which keeps the scheduler out of the coroutine's path.
 struct ClockPost {
+  bool armed = false;  // only while the wait lists resume it, on the main thread
+  bool posted = false;
   WaitKind kind = WaitKind::NextFrame;
   double seconds = 0;
-  bool posted = false;
+};
+
+// What a condition wait carries besides the clock.
+struct WaitCondition {
+  std::function<bool()> predicate;
+  Ref<Object> owner;
+  bool hasOwner = false;
+};
+
+// The wait a coroutine is listed for, kept by the scheduler. A suspended coroutine waits at one place
+// at a time, so the lists hold bare pointers and the details live here, with the reference that keeps
+// the coroutine alive while an entry names it.
+struct WaitSlot {
+  int entries = 0;  // list entries naming it: a stopped coroutine's entry stays until its list runs
+  WaitKind kind = WaitKind::NextFrame;
+  long frame = 0;  // posted in
+  double at = 0;   // due time of a seconds wait
+  std::unique_ptr<WaitCondition> condition;
+  std::shared_ptr<Resumable> hold;
 };
 
 // A suspended coroutine the scheduler can resume on the main thread: a routine or
 // an asynchronous task. Shared so that queue entries outlive a stopped routine.
 struct Resumable : std::enable_shared_from_this<Resumable> {
   virtual ~Resumable() = default;
+  // The fields the wait lists read at each resume come first, on as few cache lines as may be.
   std::coroutine_handle<> handle;
-  World* world = nullptr;
   bool finished = false;
   bool canceled = false;
   bool running = false;
   bool onWorker = false;
-  ClockPost* clockPost = nullptr;  // set only while the wait lists resume it, on the main thread
+  ClockPost clockPost;
+  WaitSlot wait;
+  World* world = nullptr;
   bool Alive() const { return handle && !finished && !canceled; }
   void DestroyFrame() {
     if (auto h = handle) {

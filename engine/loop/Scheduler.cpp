@@ -14,32 +14,21 @@ thread_local bool t_onWorker = false;
 }  // namespace
 
 struct Scheduler::Impl {
-  // A wait entry is kept small: most waits are a frame or a time, and only conditions
-  // and owned waits carry the rest of their request.
-  struct Condition {
-    std::function<bool()> predicate;
-    Ref<Object> owner;
-    bool hasOwner;
-  };
-  struct Wait {
-    Wait(std::shared_ptr<Resumable>&& w, WaitRequest&& r, long f, double a)
-        : who(std::move(w)), at(a), frame(f), kind(r.kind) {
-      if (r.predicate || r.hasOwner)
-        condition.reset(new Condition{std::move(r.predicate), std::move(r.owner), r.hasOwner});
-    }
-    Wait(std::shared_ptr<Resumable>&& w, WaitKind k, long f, double a)
-        : who(std::move(w)), at(a), frame(f), kind(k) {}
+  // A wait made on a worker thread, queued with its details until the main thread lists it.
+  struct CrossWait {
     std::shared_ptr<Resumable> who;
-    double at;
-    long frame;
     WaitKind kind;
-    std::unique_ptr<Condition> condition;
-    bool Abandoned() const { return condition && condition->hasOwner && !condition->owner; }
+    long frame;
+    double at;
+    std::unique_ptr<WaitCondition> condition;
   };
   struct MainPost {
     std::shared_ptr<Resumable> who;
     long frame;
   };
+  // Entries are bare pointers: the details of the wait and the reference that keeps the coroutine
+  // alive live in its WaitSlot, so a resume moves a pointer and touches no reference count.
+  using WaitList = std::vector<Resumable*>;
 
   Impl(const Time& t, bool wait, bool thread, ErrorSink sink)
       : time(t), waitForWorkers(wait), workerThread(thread), onError(std::move(sink)) {}
@@ -51,27 +40,24 @@ struct Scheduler::Impl {
   ErrorSink onError;
 
   std::vector<std::weak_ptr<Resumable>> resumables;  // for teardown
-  std::vector<Wait> waits;                           // next frame, seconds, conditions
-  std::vector<Wait> endWaits;                        // end of frame
-  std::vector<Wait> fixedWaits;                      // after a physics step
-  std::vector<Wait> scratch, keepScratch;            // spare buffers of Run
+  WaitList waits;                                    // next frame, seconds, conditions
+  WaitList endWaits;                                 // end of frame
+  WaitList fixedWaits;                               // after a physics step
+  WaitList scratch, keepScratch;                     // spare buffers of Run
 
   // Worker hops.
   std::mutex mutex;
   std::condition_variable cv;
-  std::vector<Wait> crossThreadWaits;
+  std::vector<CrossWait> crossThreadWaits;
   std::deque<std::shared_ptr<Resumable>> workerJobs;
   std::vector<MainPost> mainPosts;
   std::vector<MainPost> workerPosts;  // returns made on a worker, not yet queued
   std::vector<MainPost> readyPosts;   // scratch of RunMainPosts
   int outstandingHops = 0;
-  // The coroutine the wait lists are resuming now: when it waits again, its entry takes
-  // this pointer over instead of copying a new one.
-  std::shared_ptr<Resumable>* resuming = nullptr;
   bool stopping = false;
   std::vector<std::thread> workers;
 
-  std::vector<Wait>& ListFor(WaitKind kind) {
+  WaitList& ListFor(WaitKind kind) {
     return kind == WaitKind::EndOfFrame ? endWaits : kind == WaitKind::FixedTick ? fixedWaits : waits;
   }
 
@@ -81,9 +67,35 @@ struct Scheduler::Impl {
     return 0;
   }
 
-  std::shared_ptr<Resumable> Own(Resumable& r) {
-    if (resuming && resuming->get() == &r) return std::move(*resuming);
-    return r.shared_from_this();
+  void Post(Resumable& r, WaitKind kind, double seconds, std::unique_ptr<WaitCondition> condition) {
+    const double at = DueTime(kind, seconds);
+    if (t_onWorker) {
+      r.onWorker = false;
+      std::lock_guard lock(mutex);
+      crossThreadWaits.push_back({r.shared_from_this(), kind, time.frameCount, at, std::move(condition)});
+      return;
+    }
+    List(r, kind, time.frameCount, at, std::move(condition));
+  }
+
+  // Main thread only. The first entry takes a reference (`hold`, or a new one); later ones share it.
+  void List(Resumable& r, WaitKind kind, long frame, double at, std::unique_ptr<WaitCondition> condition,
+            std::shared_ptr<Resumable> hold = {}) {
+    WaitSlot& w = r.wait;
+    w.kind = kind;
+    w.frame = frame;
+    w.at = at;
+    w.condition = std::move(condition);
+    if (w.entries++ == 0) w.hold = hold ? std::move(hold) : r.shared_from_this();
+    ListFor(kind).push_back(&r);
+  }
+
+  // Drops one entry; the last one lets the coroutine go, which may free it.
+  static void Unlist(Resumable& r) {
+    WaitSlot& w = r.wait;
+    if (--w.entries > 0) return;
+    auto hold = std::move(w.hold);
+    w.condition.reset();
   }
 
   // Resumes a coroutine the caller keeps alive.
@@ -96,12 +108,15 @@ struct Scheduler::Impl {
   }
 
   // A condition wait without a condition fails as calling an empty function does.
-  static bool Test(const Wait& w) {
+  static bool Test(const WaitSlot& w) {
     if (!w.condition) throw std::bad_function_call();
     return w.condition->predicate();
   }
+  static bool Abandoned(const WaitSlot& w) {
+    return w.condition && w.condition->hasOwner && !w.condition->owner;
+  }
 
-  bool Ready(Wait& w, bool frameWaits) {
+  bool Ready(const WaitSlot& w, bool frameWaits) {
     if (!frameWaits) return true;
     if (w.frame >= time.frameCount) return false;
     if (w.kind == WaitKind::Until) return Test(w);
@@ -111,52 +126,45 @@ struct Scheduler::Impl {
 
   // Resumes the ready waits of one list: the ones still pending keep their order, then
   // come the waits posted while resuming. The lists trade buffers, so none regrows.
-  void Run(std::vector<Wait>& list, bool frameWaits) {
-    std::vector<Wait> current = std::move(scratch);
-    std::vector<Wait> keep = std::move(keepScratch);
+  void Run(WaitList& list, bool frameWaits) {
+    WaitList current = std::move(scratch);
+    WaitList keep = std::move(keepScratch);
     current.swap(list);  // `list` now gathers the waits posted while resuming
     const long frame = time.frameCount;
-    for (Wait& w : current) {
-      Resumable& r = *w.who;
-      if (!r.Alive()) continue;
+    for (Resumable* who : current) {
+      Resumable& r = *who;
+      if (!r.Alive()) {
+        Unlist(r);
+        continue;
+      }
       // Clock waits that are due go straight to the resume; conditions and waits not yet due
       // take the checked path.
+      const WaitSlot& w = r.wait;
       if (w.condition || (frameWaits && (w.frame >= frame || !ClockDue(w)))) {
-        if (w.Abandoned()) {
-          r.Abandon();
-          continue;
-        }
-        bool ready;
-        try {
-          ready = Ready(w, frameWaits);
-        } catch (...) {
-          onError("wait condition", std::current_exception());
-          r.Abandon();
-          continue;
-        }
-        if (!ready) {
-          keep.push_back(std::move(w));
-          continue;
-        }
-        if (!r.Alive()) continue;  // the condition stopped it
+        if (!RunChecked(r, frameWaits, keep)) continue;
       }
-      // While it runs, a wait it posts takes this entry's pointer over instead of copying it; a
-      // clock wait, its last act before returning here, is filed here.
-      ClockPost post;
-      resuming = &w.who;
-      r.clockPost = &post;
+      // A clock wait, its last act before returning here, is filed here: its entry moves over.
+      r.clockPost.armed = true;
+      r.clockPost.posted = false;
       r.running = true;
       r.handle.resume();
       r.running = false;
-      r.clockPost = nullptr;
-      resuming = nullptr;
-      if (post.posted)
-        ListFor(post.kind).emplace_back(std::move(w.who), post.kind, frame, DueTime(post.kind, post.seconds));
+      r.clockPost.armed = false;
+      const bool posted = r.clockPost.posted;
+      if (posted) {
+        WaitSlot& slot = r.wait;
+        const WaitKind kind = r.clockPost.kind;
+        slot.kind = kind;
+        slot.frame = frame;
+        slot.at = DueTime(kind, r.clockPost.seconds);
+        slot.condition.reset();
+        ListFor(kind).push_back(&r);
+      }
       if (r.canceled) r.DestroyFrame();
-      w.who.reset();  // a coroutine that ended goes now, not with the whole list
+      if (!posted) Unlist(r);  // a coroutine that ended goes now, not with the whole list
     }
     if (!keep.empty()) {
-      for (auto& w : list) keep.push_back(std::move(w));
+      keep.insert(keep.end(), list.begin(), list.end());
       list.swap(keep);
     }
     current.clear();
@@ -165,8 +173,36 @@ struct Scheduler::Impl {
     keepScratch = std::move(keep);
   }
 
+  // The wait of a condition or one not yet due: true when it is to be resumed now; otherwise it is
+  // kept for a later run or dropped.
+  bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep) {
+    if (Abandoned(r.wait)) {
+      r.Abandon();
+      Unlist(r);
+      return false;
+    }
+    bool ready;
+    try {
+      ready = Ready(r.wait, frameWaits);
+    } catch (...) {
+      onError("wait condition", std::current_exception());
+      r.Abandon();
+      Unlist(r);
+      return false;
+    }
+    if (!ready) {
+      keep.push_back(&r);
+      return false;
+    }
+    if (!r.Alive()) {  // the condition stopped it
+      Unlist(r);
+      return false;
+    }
+    return true;
+  }
+
   // A frame or clock wait posted in an earlier frame: due unless its time is still ahead.
-  bool ClockDue(const Wait& w) const {
+  bool ClockDue(const WaitSlot& w) const {
     switch (w.kind) {
       case WaitKind::Seconds:
         return time.time >= w.at - 1e-6;
@@ -181,7 +217,10 @@ struct Scheduler::Impl {
   }
 
   void TakeWorkerReturns() {  // under mutex
-    for (auto& w : crossThreadWaits) ListFor(w.kind).push_back(std::move(w));
+    for (auto& w : crossThreadWaits) {
+      Resumable& r = *w.who;
+      List(r, w.kind, w.frame, w.at, std::move(w.condition), std::move(w.who));
+    }
     crossThreadWaits.clear();
     for (auto& p : workerPosts) mainPosts.push_back(std::move(p));
     workerPosts.clear();
@@ -245,27 +284,14 @@ void Scheduler::Track(const std::shared_ptr<Resumable>& who) {
 }
 
 void Scheduler::Schedule(Resumable& r, WaitRequest&& req) {
-  auto& im = *impl_;
-  double at = im.DueTime(req.kind, req.seconds);
-  if (t_onWorker) {
-    r.onWorker = false;
-    std::lock_guard lock(im.mutex);
-    im.crossThreadWaits.emplace_back(r.shared_from_this(), std::move(req), im.time.frameCount, at);
-    return;
-  }
-  im.ListFor(req.kind).emplace_back(im.Own(r), std::move(req), im.time.frameCount, at);
+  std::unique_ptr<WaitCondition> condition;
+  if (req.predicate || req.hasOwner)
+    condition.reset(new WaitCondition{std::move(req.predicate), std::move(req.owner), req.hasOwner});
+  impl_->Post(r, req.kind, req.seconds, std::move(condition));
 }
 
 void Scheduler::Schedule(Resumable& r, WaitKind kind, double seconds) {
-  auto& im = *impl_;
-  double at = im.DueTime(kind, seconds);
-  if (t_onWorker) {
-    r.onWorker = false;
-    std::lock_guard lock(im.mutex);
-    im.crossThreadWaits.emplace_back(r.shared_from_this(), kind, im.time.frameCount, at);
-    return;
-  }
-  im.ListFor(kind).emplace_back(im.Own(r), kind, im.time.frameCount, at);
+  impl_->Post(r, kind, seconds, nullptr);
 }
 
 void Scheduler::RunWaits(Phase phase) {
@@ -364,9 +390,11 @@ void Scheduler::Shutdown() {
       r->DestroyFrame();
     }
   im.resumables.clear();
-  im.waits.clear();
-  im.endWaits.clear();
-  im.fixedWaits.clear();
+  for (auto* list : {&im.waits, &im.endWaits, &im.fixedWaits}) {
+    auto entries = std::move(*list);
+    list->clear();
+    for (Resumable* r : entries) Impl::Unlist(*r);
+  }
   {
     std::lock_guard lock(im.mutex);
     im.stopping = true;

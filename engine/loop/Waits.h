@@ -48,8 +48,10 @@ struct ClockAwaiter {
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
     Resumable& r = *h.promise().state;
-    if (ClockPost* post = r.clockPost) {
-      *post = {kind, seconds, true};
+    if (r.clockPost.armed) {
+      r.clockPost.posted = true;
+      r.clockPost.kind = kind;
+      r.clockPost.seconds = seconds;
       return;
     }
     ScheduleWait(r, kind, seconds);
@@ -107,7 +109,7 @@ struct SwitchToWorker {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
-    h.promise().state->clockPost = nullptr;  // the worker files its waits the usual way
+    h.promise().state->clockPost.armed = false;  // the worker files its waits the usual way
     ScheduleOnWorker(h.promise().state);
   }
   void await_resume() const noexcept {}

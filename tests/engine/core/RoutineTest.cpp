@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/core/World.h"
@@ -176,6 +178,78 @@ TEST_F(RoutineTest, StoppingAndDestroyingEndOnlyTheOwnersRoutines) {
   EXPECT_EQ(world.pendingWaits(), 0u);
 }
 
+// A routine ended by one resumed before it in the same frame is not resumed, and its wait leaves
+// with that list run, though the list is all that still refers to the routine.
+struct Ticker : Component {
+  int* ticks = nullptr;
+  Routine Forever() {
+    for (;;) {
+      ++*ticks;
+      co_await NextFrame();
+    }
+  }
+};
+struct Ender : Component {
+  std::function<void()> act;
+  Routine Once() {
+    co_await NextFrame();
+    act();
+  }
+};
+
+TEST(RoutineEndTest, ARoutineEndedEarlierInTheFrameIsNotResumed) {
+  enum class How { Stop, DestroyComponent, DestroyObject, Deactivate };
+  for (How how : {How::Stop, How::DestroyComponent, How::DestroyObject, How::Deactivate}) {
+    World world;
+    int ticks = 0;
+    auto* ender = world.CreateObject("ender").AddComponent<Ender>();
+    GameObject& target = world.CreateObject("target");
+    auto* ticker = target.AddComponent<Ticker>();
+    ticker->ticks = &ticks;
+    ender->StartRoutine(ender->Once());
+    RoutineHandle handle = ticker->StartRoutine(ticker->Forever());
+    ender->act = [&] {
+      switch (how) {
+        case How::Stop:
+          ticker->StopRoutine(handle);
+          break;
+        case How::DestroyComponent:
+          world.DestroyNow(ticker);
+          break;
+        case How::DestroyObject:
+          world.DestroyNow(&target);
+          break;
+        case How::Deactivate:
+          target.SetActive(false);
+          break;
+      }
+      handle = {};  // from here on only the wait list refers to the routine
+    };
+    for (int i = 0; i < 3; ++i) world.Step(0.02);
+    EXPECT_EQ(ticks, 1) << "case " << int(how);
+    EXPECT_EQ(world.pendingWaits(), 0u) << "case " << int(how);
+  }
+}
+
+TEST_F(RoutineTest, AConditionThatThrowsEndsItsRoutineAndIsReported) {
+  struct W : Component {
+    bool after = false;
+    Routine R() {
+      co_await WaitUntil([]() -> bool { throw std::runtime_error("bad condition"); });
+      after = true;
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  w->StartRoutine(w->R());
+  host->StartRoutine(host->Forever());
+  Frames(3);
+  EXPECT_FALSE(w->after);
+  EXPECT_EQ(host->log.size(), 4u);
+  EXPECT_EQ(w->runningRoutines(), 0u);
+  ASSERT_EQ(world.log().Recent().size(), 1u);
+  EXPECT_EQ(world.log().Recent().back().msg, "bad condition");
+}
+
 TEST_F(RoutineTest, DeactivatingTheObjectStopsItsRoutines) {
   host->StartRoutine(host->Forever());
   host->gameObject().SetActive(false);
@@ -346,6 +420,30 @@ TEST(TaskTest, ConditionWaitWithOwnerIsAbandonedWhenTheOwnerGoes) {
   EXPECT_FALSE(after);
   EXPECT_EQ(world.pendingWaits(), 0u);
   EXPECT_TRUE(world.log().Recent().empty()) << "abandoning is not an error";
+}
+
+// A task nobody holds lives on in the wait lists, whatever it waits for.
+TEST(TaskTest, ATaskNobodyHoldsRunsToItsEndThroughEveryKindOfWait) {
+  World world;
+  int steps = 0;
+  {
+    auto t = [](int* s) -> Task<void> {
+      co_await NextFrame();
+      ++*s;
+      co_await EndOfFrame();
+      ++*s;
+      co_await WaitForSeconds(0.05);
+      ++*s;
+      co_await WaitUntil([s] { return *s == 3; });
+      ++*s;
+      co_await FixedTick();
+      ++*s;
+    }(&steps);
+  }
+  for (int i = 0; i < 8; ++i) world.Step(0.02);
+  EXPECT_EQ(steps, 5);
+  EXPECT_EQ(world.pendingWaits(), 0u);
+  EXPECT_TRUE(world.log().Recent().empty());
 }
 
 // Without a worker thread a hop runs on the main thread, at the frame boundary, and a world
