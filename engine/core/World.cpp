@@ -390,18 +390,22 @@ void World::Step(double dt) {
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
 
   scheduler_->RunWaits(Scheduler::Phase::EndOfFrame);
-  auto calls = std::move(endOfFrameCalls_);
-  endOfFrameCalls_.clear();
-  for (auto& fn : calls) {
-    try {
-      fn();
-    } catch (...) {
-      ReportUnhandled("end of frame", std::current_exception());
+  if (!endOfFrameCalls_.empty()) {
+    auto calls = std::move(endOfFrameCalls_);
+    endOfFrameCalls_.clear();
+    for (auto& fn : calls) {
+      try {
+        fn();
+      } catch (...) {
+        ReportUnhandled("end of frame", std::current_exception());
+      }
     }
   }
-  auto doomed = std::move(destroyQueue_);
-  destroyQueue_.clear();
-  for (auto& r : doomed) DestroyNow(r.Get());
+  if (!destroyQueue_.empty()) {
+    auto doomed = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (auto& r : doomed) DestroyNow(r.Get());
+  }
   for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->EndOfFrame();
   scheduler_->WaitForWorkers();
   Compact();

@@ -230,7 +230,7 @@ struct Scheduler::Impl {
   // they run this thread counts as the worker, so what they queue for the main thread takes the
   // worker's path and joins the queues at the frame boundary.
   void RunHopsHere() {
-    if (workerThread || hoppingHere) return;
+    if (workerThread || hoppingHere || workerJobs.empty()) return;
     hoppingHere = true;
     t_onWorker = true;
     while (!workerJobs.empty()) {
