@@ -1,5 +1,6 @@
 #include "engine/input/Input.h"
 
+#include <algorithm>
 #include <string>
 
 namespace haunt {
@@ -12,6 +13,24 @@ Input::Input(World& world) : WorldSystem(world) {}
 
 Touch Input::GetTouch(size_t index) const {
   return index < touches_.size() ? touches_[index].touch : Touch{};
+}
+
+size_t Input::freeTouchCount() const {
+  return size_t(std::count_if(touches_.begin(), touches_.end(), [](auto& t) { return !t.touch.claimed; }));
+}
+
+Touch Input::GetFreeTouch(size_t index) const {
+  for (auto& t : touches_)
+    if (!t.touch.claimed && index-- == 0) return t.touch;
+  return Touch{};
+}
+
+void Input::ClaimTouch(int fingerId) {
+  for (auto& t : touches_)
+    if (t.touch.fingerId == fingerId && !t.touch.claimed) {
+      t.touch.claimed = true;
+      stick_.FingerUp(fingerId);
+    }
 }
 
 bool Input::PointerDown() const {
@@ -67,13 +86,13 @@ void Input::Apply(const Queued& q) {
       t->touch.position = e.position;
       t->touch.deltaPosition = e.position - t->frameStart;
       if (t->touch.phase != TouchPhase::Began) t->touch.phase = TouchPhase::Moved;
-      stick_.FingerMove(e.fingerId, e.position);
+      if (!t->touch.claimed) stick_.FingerMove(e.fingerId, e.position);
       if (e.action == TouchAction::Up) {
         if (t->touch.phase == TouchPhase::Began)
           t->endNextFrame = true;
         else
           t->touch.phase = TouchPhase::Ended;
-        stick_.FingerUp(e.fingerId);
+        if (!t->touch.claimed) stick_.FingerUp(e.fingerId);
       }
       return;
   }

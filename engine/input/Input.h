@@ -30,6 +30,12 @@ class Input : public WorldSystem {
   void PushStick(glm::vec2 value) { queue_.push_back({true, {}, value}); }
 
   size_t touchCount() const { return touches_.size(); }
+  // The touches the UI has not claimed, in order: what steers the game.
+  size_t freeTouchCount() const;
+  Touch GetFreeTouch(size_t index) const;
+  // The UI took the finger (it landed on a control): until it lifts it no longer drives the stick
+  // and is no free touch.
+  void ClaimTouch(int fingerId);
   // The touch at `index` (0 = oldest); a default touch when out of range.
   Touch GetTouch(size_t index) const;
 

@@ -15,6 +15,7 @@ struct Touch {
   glm::vec2 deltaPosition{0.f};  // movement since the previous frame's input step
   glm::vec2 startPosition{0.f};
   TouchPhase phase = TouchPhase::Began;
+  bool claimed = false;  // taken by the UI where it landed: it does not steer the game
 };
 
 enum class TouchAction { Down, Move, Up };

@@ -75,11 +75,15 @@ void UiPointer::SetFocus(UiTextInput* input) {
 }
 
 void UiPointer::SampleInput() {
-  const Input& in = world().GetSystem<Input>();
+  Input& in = world().GetSystem<Input>();
   if (in.touchCount() == 0) return;
   const Touch t = in.GetTouch(0);
   // A touch that lands and lifts in one frame reads Began, then Ended: both reach here.
-  if (t.phase == TouchPhase::Began) PointerDown(t.position);
+  if (t.phase == TouchPhase::Began) {
+    // Landing on the UI, it belongs to the UI: a tap or drag on a panel does not steer the game.
+    if (Raycast(t.position)) in.ClaimTouch(t.fingerId);
+    PointerDown(t.position);
+  }
   if (t.phase == TouchPhase::Ended) PointerUp(t.position);
 }
 

@@ -54,14 +54,14 @@ void PlayerInput::ResetIntagratedData() {
 Routine PlayerInput::ControlLoop() {
   Input& input = world().GetSystem<Input>();
   for (;;) {
-    const size_t touches = input.touchCount();
+    const size_t touches = input.freeTouchCount();  // not those the UI took
     if (touches > 0 && !isControlActive_) {
       isControlActive_ = true;
       OnControlStart();
     }
     if (touches > 0 && input.stick().pressed()) {
       glm::vec2 raw = inputMode == InputMode::Delta
-                          ? input.GetTouch(0).deltaPosition * sensitivity * 100.f / input.screenWidth()
+                          ? input.GetFreeTouch(0).deltaPosition * sensitivity * 100.f / input.screenWidth()
                           : input.stick().value() * sensitivity;
       controlData_ = GetIntegratedData(raw);
     }
@@ -82,7 +82,7 @@ Routine PlayerInput::ReleaseFading() {
     Input& input = world().GetSystem<Input>();
     do {
       co_await NextFrame();
-      if (input.touchCount() > 0) co_return;  // touched again: control carries on
+      if (input.freeTouchCount() > 0) co_return;  // touched again: control carries on
       const float dt = world().time().deltaTime;
       remaining -= dt;
       controlData_ -= decrement * dt;

@@ -34,4 +34,12 @@ check "it is fully shown 1.5 s after that (at $t2)" near "$t2" 4.4 0.06
 read -r t x z state <<<"$(first "$tmp/f.jsonl" . 6.9)"
 check "released inside the chimney breast the ghost stays hidden ($state at $x, $z)" test "$state" = hidden
 
+# A finger that lands on the design panel's corner button belongs to the UI: dragged off across the
+# room it neither dissolves nor moves the ghost.
+"$sim" --data "$data" --seconds 3 --input "$inputs/drag-from-panel-button.json" --watch Ghost --trace "$tmp/b.jsonl" \
+  >/dev/null 2>&1
+read -r t x z state <<<"$(first "$tmp/b.jsonl" . 2.5)"
+check "a drag from the panel button leaves the ghost where it stands ($state at $x, $z)" \
+  bash -c "[ '$x $z' = '3.5 5.2' ] && ! grep -q '\"name\":\"Ghost\".*\"state\":\"dissolving' '$tmp/b.jsonl'"
+
 [ $fails -eq 0 ]

@@ -182,6 +182,33 @@ TEST_F(ControlsTest, TouchesClickTheButtonTheyLandAndLiftOn) {
   EXPECT_EQ(clicks, 2);
 }
 
+// A finger that lands on the UI is the UI's: it clicks, but neither drives the stick nor counts as a
+// free touch (the ghost would move under a tap on a panel); one landing beside the UI steers.
+TEST_F(ControlsTest, ATouchLandingOnTheUiDoesNotSteer) {
+  Count(Button("b", {100, 100}));
+  Element("label", {300, 100}, {100, 100}).AddComponent<UiText>();  // no touch target
+  auto& input = world.GetSystem<Input>();
+  struct Case {
+    glm::vec2 land;
+    bool steers;
+  };
+  for (auto k : {Case{{150, 150}, false}, Case{{350, 150}, true}, Case{{700, 700}, true}}) {
+    input.Push({TouchAction::Down, k.land, 0});
+    world.Step(0.016);
+    input.Push({TouchAction::Move, k.land + glm::vec2(120, 0), 0});
+    world.Step(0.016);
+    EXPECT_EQ(input.touchCount(), 1u);
+    EXPECT_EQ(input.freeTouchCount(), k.steers ? 1u : 0u) << k.land.x;
+    EXPECT_EQ(input.GetFreeTouch(0).fingerId, 0);
+    EXPECT_EQ(input.stick().pressed(), k.steers) << k.land.x;
+    input.Push({TouchAction::Up, k.land, 0});
+    world.Step(0.016);
+    world.Step(0.016);
+    EXPECT_EQ(input.freeTouchCount(), 0u);
+  }
+  EXPECT_EQ(clicks, 1);  // the claimed touch still clicks the button it lands and lifts on
+}
+
 TEST_F(ControlsTest, CanvasGroupAlphaMultipliesDownTheTree) {
   auto& panel = Element("panel", {0, 0}, {100, 100});
   auto* img = Element("img", {0, 0}, {10, 10}, &panel).AddComponent<UiImage>();
