@@ -31,6 +31,12 @@ void AiStatePanic::OnStateEnter(AiState* previousState) {
   StartRoutine(Panic());
 }
 
+void AiStatePanic::OnStateExit(AiState* newState) {
+  AiState::OnStateExit(newState);
+  StopAllRoutines();
+  if (NavAgent* a = agent()) a->Stop();
+}
+
 Routine AiStatePanic::Panic() {
   if (NavAgent* a = agent()) {
     a->Stop();

@@ -10,7 +10,8 @@ class CitizenSavePoint;
 class Ragdoll;
 
 // Frightened: turns to the ghost, stands terrified for `_runDelay`, runs to the nearest save
-// point, leaps out through it (counting down the level's citizens) and raises Die.
+// point, leaps out through it (counting down the level's citizens) and raises Die. Leaving the
+// state (the level's end rests the graph) ends the run: no leap comes after it.
 class AiStatePanic : public AiState {
   HAUNT_TYPE(AiStatePanic, AiState)
  public:
@@ -22,6 +23,7 @@ class AiStatePanic : public AiState {
 
   void Init() override;
   void OnStateEnter(AiState* previousState) override;
+  void OnStateExit(AiState* newState) override;
 
  private:
   Routine Panic();

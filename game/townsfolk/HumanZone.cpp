@@ -16,13 +16,34 @@ void HumanZone::OnCreate() {
                           " needs a SphereCollider on the same object");
 }
 
-void HumanZone::OnTriggerEnter(Collider&) {
+bool HumanZone::IsGhostNear() const {
+  const Collider* c = last_.Get();
+  return isGhostNear_ && c && c->isActiveAndEnabled();
+}
+
+void HumanZone::OnFixedUpdate() {
+  // The collider went away inside the sphere without a leave report: listeners hear of it here.
+  if (isGhostNear_ && !IsGhostNear()) Leave();
+}
+
+void HumanZone::OnDisable() {
+  isGhostNear_ = false;
+  last_ = nullptr;
+}
+
+void HumanZone::OnTriggerEnter(Collider& other) {
   isGhostNear_ = true;
+  last_ = Ref<Collider>(&other);
   OnGhostEnter();
 }
 
 void HumanZone::OnTriggerLeave(Collider&) {
+  Leave();
+}
+
+void HumanZone::Leave() {
   isGhostNear_ = false;
+  last_ = nullptr;
   OnGhostExit();
 }
 

@@ -4,8 +4,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/ai_graph/AiGraph.h"
 #include "game/ai_graph/AiObserverAlert.h"
 #include "game/ai_graph/AiObserverRange.h"
+#include "game/ai_graph/AiStateIdle.h"
 #include "game/ai_graph/AiTriggers.h"
 #include "game/ai_graph/LosTrigger.h"
 #include "game/combat/Hitpoints.h"
@@ -102,6 +104,42 @@ TEST_F(ObserversTest,
   EXPECT_EQ(Heard(hub, AiTriggerType::RangeExit), 2);
   EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), 2);
   (void)enter;
+}
+
+// A state entered with the target already inside never heard it arrive: it hears it once, at the
+// next tick; a state entered with the radar empty hears nothing.
+TEST_F(ObserversTest, AnEnterObserverTellsEachStateEnteredWhileTheRadarHoldsATargetOnce) {
+  GameObject& character = At("Character", {0, 0, 0});
+  AiTriggers* hub = Hub(character);
+  auto* a = character.AddComponent<AiStateIdle>();
+  auto* b = character.AddComponent<AiStateIdle>();
+  auto* any = character.AddComponent<AiStateAny>();
+  auto* graph = character.AddComponent<AiGraph>();
+  auto go = [](AiTriggerType t, AiState* s) { return AiTransition{t, Ref<AiState>(s)}; };
+  graph->aiNodes = std::vector<AiNode>{{Ref<AiState>(any), {go(AiTriggerType::AiEnabled, a)}},
+                                       {Ref<AiState>(a), {go(AiTriggerType::LosEnter, b)}},
+                                       {Ref<AiState>(b), {go(AiTriggerType::LosExit, a)}}};
+  GameObject& radarObject = At("Radar", {0, 0, 0}, &character.transform());
+  radarObject.AddComponent<SphereCollider>()->radius = 2;
+  radarObject.GetComponent<SphereCollider>()->isTrigger = true;
+  radarObject.AddComponent<TargetsRadar>();
+  radarObject.AddComponent<AiObserverRange>();
+  GameObject& target = At("Target", {1, 0, 0});
+  target.AddComponent<Rigidbody>()->isKinematic = true;
+  target.AddComponent<SphereCollider>()->radius = 0.3f;
+  graph->Enable();
+  Frames(3);
+  const int atStart = Heard(hub, AiTriggerType::RangeEnter);
+  ASSERT_GE(atStart, 1);
+
+  hub->InvokeTrigger(AiTriggerType::LosEnter);
+  Frames(5);
+  EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), atStart + 1) << "once, not every tick";
+  target.transform().SetPosition({8, 0, 0});
+  Frames(3);
+  hub->InvokeTrigger(AiTriggerType::LosExit);
+  Frames(3);
+  EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), atStart + 1) << "nothing held, nothing told";
 }
 
 TEST_F(ObserversTest, TheLineOfSightObserverRaisesLosEnterAndLosExitAsTheSensorAnnouncesThem) {

@@ -1,3 +1,7 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "tests/game/townsfolk/TownRig.h"
 
 namespace haunt {
@@ -133,6 +137,50 @@ TEST_F(HumanZoneTest, TheFlagIsNotACountOneOfTwoLeavingClearsIt) {
   Frames(2);
   EXPECT_FALSE(zone->IsGhostNear()) << "the ghost is still inside; the flag follows the last report";
   EXPECT_EQ(exits, 1);
+}
+
+// Physics sends no leave for a collider that goes away inside the sphere (the caught ghost's is
+// switched off): the flag reads clear at once and the exit follows at the next tick.
+TEST_F(HumanZoneTest, AGhostSwitchedOffDeactivatedOrDestroyedInsideIsDroppedWithOneExit) {
+  auto* body = ghost->GetComponent<CharacterController>();
+  // Destroying comes last: nothing is left to bring back.
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"collider off", [&] { body->SetEnabled(false); }},
+      {"object off", [&] { ghost->SetActive(false); }},
+      {"destroyed", [&] { world->DestroyNow(ghost); }},
+  };
+  for (auto& [name, away] : ways) {
+    SCOPED_TRACE(name);
+    enters = exits = 0;
+    Teleport({0, 0, 0.5f});
+    Frames(2);
+    ASSERT_TRUE(zone->IsGhostNear());
+    away();
+    EXPECT_FALSE(zone->IsGhostNear()) << "at once";
+    Frames(2);
+    EXPECT_FALSE(zone->IsGhostNear());
+    EXPECT_EQ(exits, 1);
+    if (std::string(name) == "destroyed") break;
+    Teleport({0, 0, 10});
+    body->SetEnabled(true);
+    ghost->SetActive(true);
+    Frames(2);
+  }
+}
+
+TEST_F(HumanZoneTest, AZoneSwitchedOffForgetsTheGhostThatLeftMeanwhile) {
+  Teleport({0, 0, 0.5f});
+  Frames(2);
+  ASSERT_TRUE(zone->IsGhostNear());
+  zone->gameObject().SetActive(false);
+  Teleport({0, 0, 10});
+  Frames(2);
+  zone->gameObject().SetActive(true);
+  Frames(2);
+  EXPECT_FALSE(zone->IsGhostNear());
+  Teleport({0, 0, 0.5f});
+  Frames(2);
+  EXPECT_TRUE(zone->IsGhostNear()) << "reported again once back";
 }
 
 TEST_F(HumanZoneTest, OnlyTheGhostLayerReachesAZone) {
