@@ -521,7 +521,6 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
   for (size_t i = 0, n = colliders.size(); i < n; ++i) {
     FetchAhead(colliders, i);
     auto& c = *colliders[i];
-    if (afterStep && !c.owner && constraints.empty()) continue;
     syncCollider(c);
     if (!afterStep && c.object && c.owner) riders.push_back(&c);
   }
