@@ -388,14 +388,12 @@ void PhysicsRow(int n) {
   PrintRow("physics_step", n, t, extra);
 }
 
-// Frames of the world against frames of the minimal loop, 40 chunks of `frames` each.
-// Small rows get more frames per chunk: a chunk of a few microseconds is at the mercy of the
-// clock's own cost and of a neighbour's burst on the core (one such row came out at 4x).
-int ChunkFrames(int frames, int n) {
-  return std::max(frames, 200000 / n);
-}
-
-Timing FramesSideBySide(World& world, int frames, const std::function<void()>& rawFrame) {
+// Frames of the world against frames of the minimal loop, 40 chunks of at least `minFrames`
+// each. A row of n items gets more frames per chunk when n is small: a chunk of a few
+// microseconds is at the mercy of the clock's own cost and of a neighbour's burst on the core
+// (one such row came out at 4x).
+Timing FramesSideBySide(World& world, int n, int minFrames, const std::function<void()>& rawFrame) {
+  const int frames = std::max(minFrames, 200000 / n);
   return Interleave(
       40, frames,
       [&] {
@@ -464,7 +462,7 @@ void RoutinesRow(int n) {
   MiniScheduler mini;
   long miniResumes = 0;
   for (int i = 0; i < n; ++i) mini.frames.push_back(MiniLoop(mini, miniResumes).h);
-  Timing t = FramesSideBySide(world, ChunkFrames(20, n), [&] { mini.Frame(); });
+  Timing t = FramesSideBySide(world, n, 20, [&] { mini.Frame(); });
   char extra[96];
   std::snprintf(extra, sizeof extra, ", \"same_resumes\": %s", w->resumes == miniResumes ? "true" : "false");
   PrintRow("routines", n, t, extra);
@@ -501,7 +499,7 @@ void HooksRow(int n) {
   world.Step(1.0 / 60);  // starts
   std::vector<std::unique_ptr<PlainBase>> plain;
   for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainTicker>());
-  Timing t = FramesSideBySide(world, ChunkFrames(50, n), [&] {
+  Timing t = FramesSideBySide(world, n, 50, [&] {
     for (auto& p : plain) p->OnUpdate();
   });
   long engineTicks = 0, plainTicks = 0;
