@@ -30,7 +30,10 @@ void CheckOwnFormat(World& world, const std::string& file, const std::string& pa
   } else if (path == "Settings/Navigation") {
     std::string problems;
     NavBakeSettings::Load(file, &problems);
-    if (!problems.empty()) log.Error(file + ": " + problems);
+    for (size_t from = 0, end; from < problems.size(); from = end + 1) {
+      end = std::min(problems.find('\n', from), problems.size());
+      log.Error(problems.substr(from, end - from));
+    }
   }
 }
 

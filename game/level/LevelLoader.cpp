@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/DataPath.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -44,7 +45,15 @@ void LevelLoader::OnCreate() {
     return;
   }
   const std::string path = list->currentLevel();
-  if (path.empty()) return;  // an empty list or entry: CheckAsserts tells the designer
+  if (path.empty()) {
+    // Nothing to play: said with the list's file, so start-up fails with it instead of an empty room.
+    const std::string file = data_path::FileOf(world().options().dataRoot, "Settings/LevelsList");
+    world().log().Error(file + ": /levels" +
+                        (list->levels.empty() ? ": no level to play; name at least one level template"
+                                              : "/" + std::to_string(list->currentLevelIndex()) +
+                                                    ": an empty entry; name a level template"));
+    return;
+  }
   level_ = Ref<GameObject>(Instantiate(path));
   if (!level_) return;  // the broken template is already logged with its location
   if (bakeNavMesh) world().GetSystem<NavMeshSystem>().BakeFromScene();
