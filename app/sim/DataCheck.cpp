@@ -1,5 +1,7 @@
 #include "app/sim/DataCheck.h"
 
+#include "app/sim/LevelCheck.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -41,6 +43,10 @@ void CheckBuildSettings(World& world, const std::string& file, std::vector<std::
   nlohmann::json j;
   if (data_path::ReadJson(file, j, world.log(), world.options().dataRoot) != data_path::ReadResult::Ok)
     return;
+  if (j.is_object())
+    for (auto k = j.begin(); k != j.end(); ++k)
+      if (std::string p = UnknownKeyProblem(k.key(), {"type", "scenes"}); !p.empty())
+        world.log().Error(file + ": /" + k.key() + ": " + p);
   auto it = j.is_object() ? j.find("scenes") : j.end();
   if (it == j.end() || !it->is_array() || it->empty()) {
     world.log().Error(file + ": /scenes: expected a non-empty list of scene names");
@@ -136,6 +142,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         builder.BuildScene(doc, file);
       }
       world.UnloadScene(scene);
+      CheckWiring(world, file, doc);
     } else if (path.rfind("demo/", 0) == 0) {
       // Demo input scripts: read as haunt-sim --input reads them.
       try {
@@ -150,12 +157,16 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         builder.BuildTemplate(path, nullptr);
       }
       world.UnloadScene(scene);
+      nlohmann::json doc;
+      if (data_path::ReadJson(file, doc, world.log(), dataRoot) == data_path::ReadResult::Ok)
+        CheckWiring(world, file, doc);
     } else {
       world.GetSystem<AssetDatabase>().Load(path);
     }
     world.Step(0);  // frees what the checks built
   }
   CheckSceneFlow(world, buildScenes);
+  CheckLevels(world);
   // An asset that fails is not cached, so each file that names it reports it again: once is enough.
   std::vector<std::string> unique;
   for (auto& p : problems)
