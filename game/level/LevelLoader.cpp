@@ -64,7 +64,11 @@ void LevelLoader::OnDestroy() {
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &LevelLoader::OnDefeat);
 }
 
+// A level ends once: the citizen count raises Victory again for every leap after it reached zero,
+// and each would step the stored index once more.
 void LevelLoader::OnVictory() {
+  if (ended_) return;
+  ended_ = true;
   onVictory().Invoke();
   LevelSession::RecordVictory();
   if (LevelSession::Replaying()) return;
@@ -72,6 +76,8 @@ void LevelLoader::OnVictory() {
 }
 
 void LevelLoader::OnDefeat() {
+  if (ended_) return;
+  ended_ = true;
   onDefeat().Invoke();
 }
 
