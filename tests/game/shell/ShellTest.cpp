@@ -209,6 +209,8 @@ TEST_F(ShellTest, TheDefeatScreenWaitsForTheDeathAndOffersARetry) {
   EXPECT_FALSE(Shown("PauseButton"));
   Seconds(1.6);
   EXPECT_TRUE(Shown("DefeatScreen"));
+  EXPECT_TRUE(Shown("RetryButton"));
+  EXPECT_FALSE(Shown("LevelsButton")) << "straight into play there is no title to go back to";
   Click("RetryButton");
   EXPECT_EQ(Level(), "Level1");
   EXPECT_EQ(levelStarts, 2);
