@@ -16,6 +16,7 @@ namespace haunt {
 HAUNT_REGISTER(LevelLoader) {
   t.Field("debugLevel", &LevelLoader::debugLevel).Exposed();
   t.Field("bakeNavMesh", &LevelLoader::bakeNavMesh);
+  t.Field("levelsList", &LevelLoader::levelsList).NotSerialized();
   t.Method("LoadDebugLevel", &LevelLoader::LoadDebugLevel).Exposed();
   t.Method("ResetProgress", &LevelLoader::ResetProgress).Exposed();
 }
@@ -45,6 +46,7 @@ void LevelLoader::OnCreate() {
     world().log().Error("LevelLoader: no level list (Settings/LevelsList); add one to play levels");
     return;
   }
+  levelsList = Ref<LevelsList>(list);
   // A replay builds the completed level the player chose; the stored index stays as it is.
   const std::string path =
       LevelSession::Replaying() ? list->levels[size_t(LevelSession::PlayedIndex())] : list->currentLevel();
