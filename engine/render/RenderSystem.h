@@ -9,6 +9,7 @@
 namespace haunt {
 
 class Camera;
+class ContactShadow;
 class Light;
 class LightningBolt;
 class MeshRenderer;
@@ -22,7 +23,7 @@ class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world) : WorldSystem(world) {}
 
-  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light.
+  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light, ContactShadow.
   template <class T>
   void Add(T* c) {
     auto& list = List<T>();
@@ -43,8 +44,12 @@ class RenderSystem : public WorldSystem {
   void Build(DrawList& out, int width, int height) const;
 
  private:
-  void BuildLights(DrawLights& out) const;
+  // Returns the key light: the sun (the first directional light switched on) when it casts shadows.
+  const Light* BuildLights(DrawLights& out) const;
   void BuildMeshes(DrawList& out) const;
+  void BuildBatches(DrawList& out) const;
+  void BuildShadow(DrawList& out, const Light& key) const;
+  void BuildContactShadows(DrawList& out) const;
   void BuildStrips(DrawList& out) const;
   template <class T>
   std::vector<T*>& List() {
@@ -54,6 +59,8 @@ class RenderSystem : public WorldSystem {
       return cameras_;
     else if constexpr (std::is_same_v<T, LightningBolt>)
       return bolts_;
+    else if constexpr (std::is_same_v<T, ContactShadow>)
+      return contactShadows_;
     else {
       static_assert(std::is_same_v<T, Light>, "not a registered render component");
       return lights_;
@@ -64,6 +71,7 @@ class RenderSystem : public WorldSystem {
   std::vector<Camera*> cameras_;
   std::vector<LightningBolt*> bolts_;
   std::vector<Light*> lights_;
+  std::vector<ContactShadow*> contactShadows_;
 };
 
 }  // namespace haunt
