@@ -326,13 +326,14 @@ void RenderSystem::BuildShadow(DrawList& out, const Light& key) const {
   }
   if (!any) return;
   constexpr float kTexels = 1024.f;  // the backend's map size; only the snapping depends on it
-  const float extent = std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f;
+  // Whole metres for the size and the depth range, whole texels for the centre.
+  const float extent = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f);
   const float texel = extent / kTexels;
   const glm::vec2 centre = glm::floor(glm::vec2(lo + hi) * 0.5f / texel) * texel;
   const float half = extent * 0.5f;
   // The view looks down -z: the nearest point to the light has the largest z.
-  const glm::mat4 proj =
-      glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half, -hi.z - 1.f, -lo.z + 1.f);
+  const glm::mat4 proj = glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
+                                    std::floor(-hi.z) - 1.f, std::ceil(-lo.z) + 1.f);
   out.shadow.enabled = true;
   out.shadow.lightViewProjection = proj * view;
   out.shadow.strength = std::clamp(key.shadowStrength, 0.f, 1.f);
@@ -345,7 +346,7 @@ void RenderSystem::BuildContactShadows(DrawList& out) const {
     const float rise = std::max(0.f, p.y - c->ground);
     const float fade = c->fadeHeight > 0.f ? 1.f - std::min(rise / c->fadeHeight, 1.f) : 1.f;
     const float opacity = std::clamp(c->opacity, 0.f, 1.f) * fade;
-    if (opacity <= 0.f || c->radius <= 0.f) continue;
+    if (opacity < 0.01f || c->radius <= 0.f) continue;  // too faint to see
     out.contactShadows.push_back({{p.x, c->ground, p.z}, c->radius * (0.6f + 0.4f * fade), opacity});
   }
 }
