@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,8 @@ struct DrawLights {
 enum class MeshShading : uint8_t { Toon, Garden };
 
 struct MeshDraw {
+  // The most joints a skinned draw carries (a shader's palette array holds this many).
+  static constexpr size_t kMaxJoints = 64;
   const MeshRenderer* renderer = nullptr;
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;  // the first material; null when the renderer has none
@@ -63,6 +66,10 @@ struct MeshDraw {
   bool receivesShadow = true;
   MeshShading shading = MeshShading::Toon;
   float viewDepth = 0;  // distance of the object's origin along the camera's forward axis
+  // A skinned mesh's joint matrices (at most kMaxJoints), each taking a bind-pose vertex to the mesh's
+  // local space in the current pose: local = sum of weight_i * palette[joint_i] * vertex, then `model`.
+  // Empty for a rigid mesh. Points into the renderer's own storage, like the other pointers here.
+  std::span<const glm::mat4> palette;
 };
 
 // The key light's shadow map: the casters seen from the light, drawn before the scene.

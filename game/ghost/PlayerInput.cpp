@@ -54,6 +54,11 @@ void PlayerInput::ResetIntagratedData() {
 Routine PlayerInput::ControlLoop() {
   Input& input = world().GetSystem<Input>();
   for (;;) {
+    // Each step waits first: the loop starts in this component's first-frame hook, and a finger
+    // already down then must reach listeners that subscribe in their own first-frame hooks (the
+    // ghost's movement), which run after this one in the same frame.
+    // One suspension point: the web toolchain's clang 14 crashes splitting a loop with two.
+    co_await (updateMode == UpdateMode::FixedUpdate ? FixedTick() : NextFrame());
     const size_t touches = input.freeTouchCount();  // not those the UI took
     if (touches > 0 && !isControlActive_) {
       isControlActive_ = true;
@@ -70,8 +75,6 @@ Routine PlayerInput::ControlLoop() {
       fading_ = StartRoutine(ReleaseFading());
     }
     if (isControlActive_) OnControlData();
-    // One suspension point: the web toolchain's clang 14 crashes splitting a loop with two.
-    co_await (updateMode == UpdateMode::FixedUpdate ? FixedTick() : NextFrame());
   }
 }
 

@@ -61,12 +61,18 @@ void LevelLoader::OnDestroy() {
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &LevelLoader::OnDefeat);
 }
 
+// A level ends once: the citizen count raises Victory again for every leap after it reached zero,
+// and each would step the stored index once more.
 void LevelLoader::OnVictory() {
+  if (ended_) return;
+  ended_ = true;
   onVictory().Invoke();
   if (LevelsList* list = LevelsList::Instance()) list->SetCurrentLevelIndex(list->currentLevelIndex() + 1);
 }
 
 void LevelLoader::OnDefeat() {
+  if (ended_) return;
+  ended_ = true;
   onDefeat().Invoke();
 }
 

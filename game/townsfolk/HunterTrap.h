@@ -27,6 +27,7 @@ class HunterTrap : public Component, public StateReport {
   HookList ActivateFX;
   HookList DeactivateFX;
 
+  // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
   // What the trap is doing: resting, flying, landed, armed, caught, disarming.
   const char* phase() const { return phase_; }
@@ -39,6 +40,7 @@ class HunterTrap : public Component, public StateReport {
  private:
   void ReturnToRest();
   void EndOfGame() { gameOver_ = true; }
+  glm::vec3 FloorBelow(glm::vec3 point) const;
   Routine ThrowRoutine(glm::vec3 point);
   Routine Activation();
 

@@ -30,6 +30,21 @@ TEST_F(PlayerMoveTest, AFullDeflectionMovesFiveUnitsASecondAndTurnsTheModelAlong
   EXPECT_NEAR(facing.x, 1.f, 1e-4f);
 }
 
+// The tap that left the result screen can still be down when the next level starts: the input
+// starts before the ghost's movement in the level, and the ghost must still hear that control began.
+TEST_F(PlayerMoveTest, AFingerAlreadyDownAsTheLevelStartsStillMakesTheGhostDissolveAsItMoves) {
+  Touch(TouchAction::Down, {500, 500});
+  Frames(1);
+  MakeGhost();
+  int starts = 0;
+  move->OnMoveStart.Add(this, [&] { ++starts; });
+  input().PushStick({1, 0});
+  Seconds(1);
+  EXPECT_EQ(starts, 1);
+  EXPECT_GT(ghost->transform().position().x, 3.f) << "the drag moves it";
+  EXPECT_FALSE(invis->IsVisible()) << "and it fades out as it goes";
+}
+
 TEST_F(PlayerMoveTest, NoDeflectionMovesNothingAndLeavesTheModelAsItWas) {
   MakeGhost({0, 1, 0}, false);
   model->transform().SetLocalRotation(glm::angleAxis(glm::radians(30.f), glm::vec3(0, 1, 0)));
