@@ -3,6 +3,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <glm/gtc/matrix_transform.hpp>
@@ -30,6 +31,7 @@ namespace {
 static_assert(DrawLights::kMaxPoints == 8);
 // The scene shader's skin block holds this many joint matrices.
 constexpr size_t kMaxPaletteJoints = 64;
+static_assert(MeshDraw::kMaxJoints == kMaxPaletteJoints);
 constexpr float kFontBakeSize = 48.f;
 
 // Shared by the lit and the shadow-map programs. Instances carry their model matrix and colour; a single
@@ -271,13 +273,14 @@ struct GlRenderer::Impl {
 
   // Uploads the mesh's triangles into `g`, creating its buffers the first time.
   void Upload(GpuMesh& g, const Mesh& mesh, GLenum usage) {
-    MeshData d = MeshBuilder::Build(mesh);
-    g.count = GLsizei(d.indices.size());
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
       glGenBuffers(1, &g.ibo);
     }
+    if (MeshBuilder::IsModel(mesh)) return UploadModel(g, mesh, usage);
+    MeshData d = MeshBuilder::Build(mesh);
+    g.count = GLsizei(d.indices.size());
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(float)), d.vertices.data(), usage);
@@ -292,12 +295,40 @@ struct GlRenderer::Impl {
     glBindVertexArray(0);
   }
 
+  // A model's shared vertices with their normals, colours and skin weights.
+  void UploadModel(GpuMesh& g, const Mesh& mesh, GLenum usage) {
+    const ModelData d = MeshBuilder::BuildModel(mesh);
+    g.count = GLsizei(d.indices.size());
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(ModelVertex)), d.vertices.data(), usage);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
+                 usage);
+    const GLsizei stride = sizeof(ModelVertex);
+    auto at = [](size_t offset) { return reinterpret_cast<void*>(offset); };
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribIPointer(3, 4, GL_UNSIGNED_SHORT, stride, at(offsetof(ModelVertex, joints)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(ModelVertex, weights)));
+    glBindVertexArray(0);
+  }
+
   // Primitives are built once per shape and size. A mesh of its own triangles may change every frame, so it
   // has buffers of its own, refilled at each draw and freed once it is no longer drawn.
   const GpuMesh& MeshFor(const Mesh& mesh) {
     if (mesh.shape == MeshShape::Triangles) {
-      auto& [g, frame] = ownMeshes[&mesh];
-      if (frame != frameNumber) Upload(g, mesh, GL_DYNAMIC_DRAW);
+      auto [it, added] = ownMeshes.try_emplace(&mesh);
+      auto& [g, frame] = it->second;
+      // A static mesh (a model's) is uploaded once; others again each frame they are drawn.
+      if (added || (!mesh.isStatic && frame != frameNumber))
+        Upload(g, mesh, mesh.isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
       frame = frameNumber;
       return g;
     }
@@ -367,7 +398,14 @@ struct GlRenderer::Impl {
       glUniform1i(U(lit, "uMode"), d.shading == MeshShading::Garden ? 1 : 0);
       glUniform1i(U(lit, "uReceive"), d.receivesShadow ? 1 : 0);
     }
-    glUniform1i(U(prog, "uSkinned"), 0);
+    // Only a batch of one carries a skin (a skinned mesh is drawn alone).
+    const bool skinned = !d.palette.empty() && d.mesh->skinned();
+    if (skinned) {
+      const size_t joints = std::min(d.palette.size(), kMaxPaletteJoints);
+      glBindBuffer(GL_UNIFORM_BUFFER, skinUbo);
+      glBufferSubData(GL_UNIFORM_BUFFER, 0, GLsizeiptr(joints * sizeof(glm::mat4)), d.palette.data());
+    }
+    glUniform1i(U(prog, "uSkinned"), skinned ? 1 : 0);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     const GLsizei stride = kInstanceFloats * sizeof(float);
