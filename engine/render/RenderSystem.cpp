@@ -207,6 +207,23 @@ const Light* RenderSystem::BuildLights(DrawLights& out) const {
 }
 
 namespace {
+// Who casts into the key light's map, who lies flat on something, and how the surface is shaded.
+void SetShadowRoles(MeshDraw& d) {
+  const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                        glm::length(glm::vec3(d.model[2])));
+  const glm::vec3 half = LocalHalfExtents(*d.mesh) * scale;
+  const float footprint = std::max(half.x, half.z);
+  // Flat things (floors, rugs, fans) lie on something: they cast nothing worth a shadow.
+  d.castsShadow = d.renderer->castShadows && half.y > 0.05f * footprint && !d.transparent;
+  d.receivesShadow = d.renderer->receiveShadows;
+  d.overlay = d.transparent && half.y <= 1e-3f * footprint;
+  if (const Material* m = d.material) {
+    // The dissolve's cut is not in the map: a fading ghost casts nothing.
+    if (m->HasProperty(DissolveEffect::kMaskOffset)) d.castsShadow = false;
+    if (m->shader == kGardenShader) d.shading = MeshShading::Garden;
+  }
+}
+
 // The pose of the nearest running animator at or above `t`, as a world-space matrix that goes on top of
 // the renderer's own: the animator's stand-in for skeletal motion moves everything below it.
 glm::mat4 AnimatorPoseAbove(const Transform& t) {
@@ -231,17 +248,9 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
     d.material = r->materials.empty() ? nullptr : &r->materials.front();
     d.model = AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform());
     d.viewDepth = glm::dot(glm::vec3(d.model[3]) - cam.eye, cam.forward);
-    const glm::vec3 half = LocalHalfExtents(filter->mesh) * glm::abs(r->transform().lossyScale());
-    // Flat things (floors, rugs, fans) lie on something: they cast nothing worth a shadow.
-    const bool flat = half.y <= 0.05f * std::max(half.x, half.z);
-    d.castsShadow = r->castShadows && !flat;
-    d.receivesShadow = r->receiveShadows;
     if (const Material* m = d.material) {
       d.color = m->color;
       d.transparent = m->color.a < 1.f;
-      d.overlay = d.transparent && half.y <= 1e-3f * std::max(half.x, half.z);
-      d.castsShadow = d.castsShadow && !d.transparent && !m->HasProperty(DissolveEffect::kMaskOffset);
-      if (m->shader == kGardenShader) d.shading = MeshShading::Garden;
       d.maskOffset = m->GetFloat(DissolveEffect::kMaskOffset);
       // Only a material the dissolve drives has a cut to glow along.
       if (m->HasProperty(DissolveEffect::kMaskOffset))
@@ -251,6 +260,7 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
     }
     out.meshes.push_back(d);
   }
+  for (MeshDraw& d : out.meshes) SetShadowRoles(d);
   // Opaque ones keep their order; see-through ones blend over what is behind them, far to near.
   auto firstClear = std::stable_partition(out.meshes.begin(), out.meshes.end(),
                                           [](const MeshDraw& d) { return !d.transparent; });
@@ -260,27 +270,31 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
 }
 
 namespace {
-// Opaque meshes of one primitive shape and size, one look and one shadow role share a batch. A mesh of its
-// own triangles, a skinned one and one the dissolve cuts are drawn alone.
+// Opaque meshes of one primitive shape and size (or one shared model mesh), one look and one shadow role
+// share a batch. A skinned mesh (its palette is its own) and one the dissolve cuts are drawn alone.
 struct BatchKey {
-  const void* own;  // the mesh itself when it cannot share
+  const void* own;   // the mesh itself for triangles of its own, the draw item when it cannot share
+  const void* skin;  // the palette a skinned mesh is posed by
   int shape;
   glm::vec3 size;
   size_t points;
   int flags;
-  auto Tie() const { return std::tie(own, shape, size.x, size.y, size.z, points, flags); }
+  auto Tie() const { return std::tie(own, skin, shape, size.x, size.y, size.z, points, flags); }
   bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
   bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
 };
 
 BatchKey KeyOf(const MeshDraw& d) {
   const Mesh& m = *d.mesh;
-  const bool alone = m.shape == MeshShape::Triangles || d.maskOffset > 0.f || d.edgeWidth > 0.f;
+  const bool alone = d.maskOffset > 0.f || d.edgeWidth > 0.f;
+  const void* own = alone ? static_cast<const void*>(&d)
+                    : m.shape == MeshShape::Triangles ? static_cast<const void*>(&m)
+                                                      : nullptr;
   size_t points = m.points.size();
   for (const glm::vec3& p : m.points)
     for (int k = 0; k < 3; ++k) points = points * 31 + std::hash<float>()(p[k]);
   const int flags = int(d.castsShadow) | int(d.receivesShadow) << 1 | int(d.shading) << 2;
-  return {alone ? static_cast<const void*>(&m) : nullptr, int(m.shape), m.size, points, flags};
+  return {own, d.palette.empty() ? nullptr : d.palette.data(), int(m.shape), m.size, points, flags};
 }
 }  // namespace
 
