@@ -332,11 +332,19 @@ struct GlRenderer::Impl {
       frame = frameNumber;
       return g;
     }
-    auto key = KeyOf(mesh);
+    // Stretchable shapes share one unit mesh; the instance's matrix stretches it.
+    Mesh unit;
+    const bool stretch = StretchesFromUnit(mesh);
+    if (stretch) {
+      unit.shape = mesh.shape;
+      unit.size = glm::vec3(1);
+    }
+    const Mesh& built = stretch ? unit : mesh;
+    auto key = KeyOf(built);
     auto it = meshes.find(key);
     if (it != meshes.end()) return it->second;
     GpuMesh g;
-    Upload(g, mesh, GL_STATIC_DRAW);
+    Upload(g, built, GL_STATIC_DRAW);
     return meshes.emplace(key, g).first->second;
   }
   void DropUndrawnMeshes() {
@@ -377,7 +385,9 @@ struct GlRenderer::Impl {
     float* out = instances.data();
     for (uint32_t i : list.order) {
       const MeshDraw& d = list.meshes[i];
-      std::memcpy(out, glm::value_ptr(d.model), 16 * sizeof(float));
+      const glm::mat4 model =
+          StretchesFromUnit(*d.mesh) ? glm::scale(d.model, UnitStretch(*d.mesh)) : d.model;
+      std::memcpy(out, glm::value_ptr(model), 16 * sizeof(float));
       std::memcpy(out + 16, glm::value_ptr(d.color), 4 * sizeof(float));
       out += kInstanceFloats;
     }

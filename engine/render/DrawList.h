@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Mesh.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 
@@ -43,6 +44,26 @@ struct DrawLights {
   bool defaultSun = false;           // no light in the scene at all: a stand-in sun
   std::vector<PointLightDraw> points;
 };
+
+// A primitive a backend may draw as one unit mesh stretched by its size, so that every box (sphere,
+// cylinder, plane) of a frame can share a batch. Not capsules (their caps stay round) nor flat or
+// inside-out sizes, which no stretch undoes.
+inline bool StretchesFromUnit(const Mesh& m) {
+  const bool flatY = m.shape == MeshShape::Plane;
+  switch (m.shape) {
+    case MeshShape::Box:
+    case MeshShape::Sphere:
+    case MeshShape::Cylinder:
+    case MeshShape::Plane:
+      return m.size.x > 1e-6f && m.size.z > 1e-6f && (flatY || m.size.y > 1e-6f);
+    default:
+      return false;
+  }
+}
+// The stretch that takes the unit mesh to `m` (a plane keeps its zero height).
+inline glm::vec3 UnitStretch(const Mesh& m) {
+  return m.shape == MeshShape::Plane ? glm::vec3(m.size.x, 1, m.size.z) : m.size;
+}
 
 // How a surface takes its light: stylised bands, or the procedural night lawn around a house.
 enum class MeshShading : uint8_t { Toon, Garden };

@@ -270,8 +270,8 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
 }
 
 namespace {
-// Opaque meshes of one primitive shape and size (or one shared model mesh), one look and one shadow role
-// share a batch. A skinned mesh (its palette is its own) and one the dissolve cuts are drawn alone.
+// Opaque meshes of one primitive shape (and size, unless a unit mesh stretches to it) or one shared model
+// mesh, one look and one shadow role share a batch. A skinned mesh (its palette is its own) and one the dissolve cuts are drawn alone.
 struct BatchKey {
   const void* own;   // the mesh itself for triangles of its own, the draw item when it cannot share
   const void* skin;  // the palette a skinned mesh is posed by
@@ -294,7 +294,8 @@ BatchKey KeyOf(const MeshDraw& d) {
   for (const glm::vec3& p : m.points)
     for (int k = 0; k < 3; ++k) points = points * 31 + std::hash<float>()(p[k]);
   const int flags = int(d.castsShadow) | int(d.receivesShadow) << 1 | int(d.shading) << 2;
-  return {own, d.palette.empty() ? nullptr : d.palette.data(), int(m.shape), m.size, points, flags};
+  const glm::vec3 size = StretchesFromUnit(m) ? glm::vec3(1) : m.size;
+  return {own, d.palette.empty() ? nullptr : d.palette.data(), int(m.shape), size, points, flags};
 }
 }  // namespace
 

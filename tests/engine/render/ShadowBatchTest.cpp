@@ -105,7 +105,9 @@ TEST_F(ShadowBatchTest, NoShadowPassWithoutAKeyLightOrACaster) {
 TEST_F(ShadowBatchTest, OpaqueMeshesOfOneShapeShareADrawCallAndEveryMeshIsDrawnOnce) {
   std::vector<MeshRenderer*> chairs;
   for (int i = 0; i < 4; ++i) chairs.push_back(Add("chair", MeshShape::Box, {0.5f, 1, 0.5f}, {float(i), 0.5f, 0}));
-  MeshRenderer* table = Add("table", MeshShape::Box, {2, 0.8f, 1}, {0, 0.4f, 2});
+  MeshRenderer* table = Add("table", MeshShape::Box, {2, 0.8f, 1}, {0, 0.4f, 2});  // a box stretched otherwise
+  MeshRenderer* sack = Add("sack", MeshShape::Capsule, {0.5f, 1, 0.5f}, {0, 0.5f, 4});
+  MeshRenderer* pole = Add("pole", MeshShape::Capsule, {0.2f, 2, 0.2f}, {0, 1, 5});  // caps do not stretch
   MeshRenderer* stool = Add("stool", MeshShape::Box, {0.5f, 1, 0.5f}, {5, 0.5f, 0});
   stool->castShadows = false;  // same shape, other shadow role: a batch of its own
   MeshRenderer* ghost = Add("ghost", MeshShape::Box, {0.5f, 1, 0.5f}, {3, 1, 3});
@@ -128,12 +130,14 @@ TEST_F(ShadowBatchTest, OpaqueMeshesOfOneShapeShareADrawCallAndEveryMeshIsDrawnO
   };
   const DrawBatch* chairBatch = batchOf(chairs[0]);
   ASSERT_NE(chairBatch, nullptr);
-  EXPECT_EQ(chairBatch->count, 4u);
+  EXPECT_EQ(chairBatch->count, 5u);
   EXPECT_TRUE(chairBatch->castsShadow);
   for (MeshRenderer* c : chairs) EXPECT_EQ(batchOf(c), chairBatch);
-  for (MeshRenderer* alone : {table, stool, ghost, fan, glass}) EXPECT_EQ(batchOf(alone)->count, 1u) << alone->name();
-  EXPECT_EQ(list.opaqueBatchCount, 4u) << "chairs, table, stool, ghost";
-  EXPECT_EQ(list.batches.size(), 6u);
+  EXPECT_EQ(batchOf(table), chairBatch);
+  for (MeshRenderer* alone : {sack, pole, stool, ghost, fan, glass})
+    EXPECT_EQ(batchOf(alone)->count, 1u) << alone->name();
+  EXPECT_EQ(list.opaqueBatchCount, 5u) << "boxes, sack, pole, stool, ghost";
+  EXPECT_EQ(list.batches.size(), 7u);
   for (size_t i = 0; i < list.batches.size(); ++i)
     EXPECT_EQ(list.meshes[list.order[list.batches[i].first]].transparent, i >= list.opaqueBatchCount);
 
