@@ -56,7 +56,8 @@ bool Run(SdlWindow& window, int level, Figures& out) {
     world.Step(1.0 / 60);
     const auto start = std::chrono::steady_clock::now();
     render.Build(list, kWidth, kHeight);
-    const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+    const double us =
+        std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
     renderer.Submit(list);
     window.SwapBuffers();
     if (f < kWarmupFrames) continue;

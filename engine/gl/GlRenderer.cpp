@@ -301,7 +301,8 @@ struct GlRenderer::Impl {
     g.count = GLsizei(d.indices.size());
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(ModelVertex)), d.vertices.data(), usage);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.vertices.size() * sizeof(ModelVertex)), d.vertices.data(),
+                 usage);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(d.indices.size() * sizeof(uint32_t)), d.indices.data(),
                  usage);
@@ -392,7 +393,8 @@ struct GlRenderer::Impl {
       out += kInstanceFloats;
     }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(float)), instances.data(),
+                 GL_STREAM_DRAW);
   }
 
   // The mesh's vertices with the batch's instances (from order[first]) on top.
@@ -434,8 +436,8 @@ struct GlRenderer::Impl {
     if (!shadowFbo) {
       glGenTextures(1, &shadowTex);
       glBindTexture(GL_TEXTURE_2D, shadowTex);
-      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                   GL_UNSIGNED_INT, nullptr);
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                   GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -512,7 +514,8 @@ struct GlRenderer::Impl {
 
     auto see_through = [&](bool overlays) {
       for (size_t i = list.opaqueBatchCount; i < list.batches.size(); ++i)
-        if (list.meshes[list.order[list.batches[i].first]].overlay == overlays) DrawSeeThrough(list, list.batches[i]);
+        if (list.meshes[list.order[list.batches[i].first]].overlay == overlays)
+          DrawSeeThrough(list, list.batches[i]);
     };
     for (DrawPass pass : list.passes) switch (pass) {
         case DrawPass::Shadow:
@@ -751,14 +754,16 @@ bool GlRenderer::Init(std::string& error) {
   glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
   glVertexAttribDivisor(1, 1);
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(4 * sizeof(float)));
+  glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, 5 * sizeof(float),
+                        reinterpret_cast<void*>(4 * sizeof(float)));
   glVertexAttribDivisor(2, 1);
   glBindVertexArray(0);
 
   // The skin palette's block, bound once for both scene programs.
   glGenBuffers(1, &m.skinUbo);
   glBindBuffer(GL_UNIFORM_BUFFER, m.skinUbo);
-  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kMaxPaletteJoints * sizeof(glm::mat4)), nullptr, GL_DYNAMIC_DRAW);
+  glBufferData(GL_UNIFORM_BUFFER, GLsizeiptr(kMaxPaletteJoints * sizeof(glm::mat4)), nullptr,
+               GL_DYNAMIC_DRAW);
   glBindBufferBase(GL_UNIFORM_BUFFER, kSkinBinding, m.skinUbo);
   for (GLuint p : {m.lit, m.depth}) {
     const GLuint block = glGetUniformBlockIndex(p, "Skin");

@@ -83,7 +83,7 @@ struct MeshDraw {
   // A see-through surface with no height (a vision fan on the floor): blended over what lies under it
   // without depth of its own, so overlapping ones mix instead of fighting over the same depth.
   bool overlay = false;
-  bool castsShadow = false;     // drawn into the key light's shadow map
+  bool castsShadow = false;  // drawn into the key light's shadow map
   bool receivesShadow = true;
   MeshShading shading = MeshShading::Toon;
   float viewDepth = 0;  // distance of the object's origin along the camera's forward axis

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <limits>
 #include <tuple>
-#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -271,7 +271,8 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
 
 namespace {
 // Opaque meshes of one primitive shape (and size, unless a unit mesh stretches to it) or one shared model
-// mesh, one look and one shadow role share a batch. A skinned mesh (its palette is its own) and one the dissolve cuts are drawn alone.
+// mesh, one look and one shadow role share a batch. A skinned mesh (its palette is its own) and one the
+// dissolve cuts are drawn alone.
 struct BatchKey {
   const void* own;   // the mesh itself for triangles of its own, the draw item when it cannot share
   const void* skin;  // the palette a skinned mesh is posed by
@@ -287,7 +288,7 @@ struct BatchKey {
 BatchKey KeyOf(const MeshDraw& d) {
   const Mesh& m = *d.mesh;
   const bool alone = d.maskOffset > 0.f || d.edgeWidth > 0.f;
-  const void* own = alone ? static_cast<const void*>(&d)
+  const void* own = alone                             ? static_cast<const void*>(&d)
                     : m.shape == MeshShape::Triangles ? static_cast<const void*>(&m)
                                                       : nullptr;
   size_t points = m.points.size();
@@ -306,7 +307,8 @@ void RenderSystem::BuildBatches(DrawList& out) const {
     keys.push_back(KeyOf(out.meshes[i]));
     out.order.push_back(uint32_t(i));
   }
-  std::stable_sort(out.order.begin(), out.order.end(), [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  std::stable_sort(out.order.begin(), out.order.end(),
+                   [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
   for (size_t i = 0; i < out.order.size(); ++i) {
     const uint32_t m = out.order[i];
     if (i == 0 || !(keys[out.order[i - 1]] == keys[m]))

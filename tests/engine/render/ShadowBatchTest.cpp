@@ -45,7 +45,8 @@ struct ShadowBatchTest : ::testing::Test {
     return r;
   }
   static const MeshDraw& Of(const DrawList& l, const MeshRenderer* r) {
-    return *std::find_if(l.meshes.begin(), l.meshes.end(), [&](const MeshDraw& d) { return d.renderer == r; });
+    return *std::find_if(l.meshes.begin(), l.meshes.end(),
+                         [&](const MeshDraw& d) { return d.renderer == r; });
   }
 };
 
@@ -61,11 +62,16 @@ TEST_F(ShadowBatchTest, TheKeyLightsMapComesFirstAndHoldsEveryCasterAndNothingEl
 
   DrawList list = Build();
   ASSERT_TRUE(list.shadow.enabled);
-  EXPECT_EQ(list.passes, (std::vector<DrawPass>{DrawPass::Shadow, DrawPass::Opaque, DrawPass::ContactShadows,
-                                                DrawPass::Overlays, DrawPass::Strips, DrawPass::Transparent}));
+  EXPECT_EQ(list.passes,
+            (std::vector<DrawPass>{DrawPass::Shadow, DrawPass::Opaque, DrawPass::ContactShadows,
+                                   DrawPass::Overlays, DrawPass::Strips, DrawPass::Transparent}));
   EXPECT_FLOAT_EQ(list.shadow.strength, 0.8f);
-  for (auto [r, casts] : std::vector<std::pair<MeshRenderer*, bool>>{
-           {floor, false}, {wall, true}, {wardrobe, true}, {glass, false}, {ghost, false}, {lampshade, false}})
+  for (auto [r, casts] : std::vector<std::pair<MeshRenderer*, bool>>{{floor, false},
+                                                                     {wall, true},
+                                                                     {wardrobe, true},
+                                                                     {glass, false},
+                                                                     {ghost, false},
+                                                                     {lampshade, false}})
     EXPECT_EQ(Of(list, r).castsShadow, casts) << r->name();
 
   // Every caster's corners land inside the map's box, and the box is no bigger than it needs to be.
@@ -104,8 +110,10 @@ TEST_F(ShadowBatchTest, NoShadowPassWithoutAKeyLightOrACaster) {
 
 TEST_F(ShadowBatchTest, OpaqueMeshesOfOneShapeShareADrawCallAndEveryMeshIsDrawnOnce) {
   std::vector<MeshRenderer*> chairs;
-  for (int i = 0; i < 4; ++i) chairs.push_back(Add("chair", MeshShape::Box, {0.5f, 1, 0.5f}, {float(i), 0.5f, 0}));
-  MeshRenderer* table = Add("table", MeshShape::Box, {2, 0.8f, 1}, {0, 0.4f, 2});  // a box stretched otherwise
+  for (int i = 0; i < 4; ++i)
+    chairs.push_back(Add("chair", MeshShape::Box, {0.5f, 1, 0.5f}, {float(i), 0.5f, 0}));
+  MeshRenderer* table =
+      Add("table", MeshShape::Box, {2, 0.8f, 1}, {0, 0.4f, 2});  // a box stretched otherwise
   MeshRenderer* sack = Add("sack", MeshShape::Capsule, {0.5f, 1, 0.5f}, {0, 0.5f, 4});
   MeshRenderer* pole = Add("pole", MeshShape::Capsule, {0.2f, 2, 0.2f}, {0, 1, 5});  // caps do not stretch
   MeshRenderer* stool = Add("stool", MeshShape::Box, {0.5f, 1, 0.5f}, {5, 0.5f, 0});
