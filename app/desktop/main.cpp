@@ -93,9 +93,13 @@ int main(int argc, char** argv) {
     }
     watch.Update();
     const int w = window->drawableWidth(), h = window->drawableHeight();
-    world.GetSystem<RenderSystem>().Build(frame, w, h);
-    renderer.Submit(frame);
-    if (!opt.screenshot.empty() && ++drawn >= opt.frames) {
+    // A screenshot run draws only the frame it saves: nothing on screen waits for the others.
+    const bool shot = !opt.screenshot.empty() && ++drawn >= opt.frames;
+    if (opt.screenshot.empty() || shot) {
+      world.GetSystem<RenderSystem>().Build(frame, w, h);
+      renderer.Submit(frame);
+    }
+    if (shot) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
         return 4;

@@ -73,7 +73,7 @@ void ParticlePass::Draw(const std::vector<ParticleDraw>& batches, const glm::mat
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);  // light added: sparks and motes glow in the dim rooms
   glUseProgram(program_);
   glUniformMatrix4fv(viewProj_, 1, GL_FALSE, glm::value_ptr(viewProjection));
   glBindVertexArray(vao_);

@@ -9,7 +9,7 @@ namespace haunt {
 struct ParticleDraw;
 
 // Draws the draw list's particle batches: one buffer upload and one draw per emitter, soft
-// round dots blended over the scene, depth-tested against it but writing no depth.
+// round dots added onto the scene, depth-tested against it but writing no depth.
 class ParticlePass {
  public:
   ParticlePass() = default;

@@ -52,10 +52,10 @@ glm::vec3 FloorMark::worldCenter() const {
   return c;
 }
 
-glm::vec4 FloorMark::currentColor() const {
+glm::vec4 FloorMark::fillColor() const {
   const float p = std::clamp(pulse, 0.f, 1.f);
   glm::vec4 c = color;
-  c.a *= 1 - p * 0.5f * (1 + std::cos(6.2831853f * 3 * age_));
+  c.a *= std::clamp(fill, 0.f, 1.f) * (1 - p * 0.5f * (1 - std::cos(6.2831853f * 3 * age_)));
   return c;
 }
 

@@ -7,7 +7,7 @@
 namespace haunt {
 
 // A ring flat on the floor, with a faint fill, at a world point or under its object: where a
-// trap will land, where the drifting ghost is. Drawn as unlit strips; it pulses while shown.
+// trap will land, where the drifting ghost is. Drawn as unlit strips; the fill throbs while shown.
 class FloorMark : public Component {
   HAUNT_TYPE(FloorMark, Component)
  public:
@@ -18,7 +18,7 @@ class FloorMark : public Component {
   float height = 0.03f;       // world y of the ring
   bool followObject = false;  // centred under the object, else at `center`
   glm::vec3 center{0};
-  float pulse = 0.3f;  // share of the opacity that throbs (3 times a second)
+  float pulse = 0.5f;  // share of the fill's opacity that throbs (3 times a second)
   int32_t segments = 40;
 
   void Show();
@@ -26,8 +26,8 @@ class FloorMark : public Component {
   bool shown() const { return shown_; }
   void SetCenter(glm::vec3 p) { center = p; }
   glm::vec3 worldCenter() const;
-  // The colour as drawn now, with the pulse.
-  glm::vec4 currentColor() const;
+  // The fill's colour as drawn now, with the pulse.
+  glm::vec4 fillColor() const;
 
   void OnEnable() override;
   void OnDisable() override;

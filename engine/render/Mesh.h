@@ -8,7 +8,15 @@
 
 namespace haunt {
 
-enum class MeshShape : int32_t { Box = 0, Sphere = 1, Capsule = 2, Cylinder = 3, Plane = 4, Points = 5, Triangles = 6 };
+enum class MeshShape : int32_t {
+  Box = 0,
+  Sphere = 1,
+  Capsule = 2,
+  Cylinder = 3,
+  Plane = 4,
+  Points = 5,
+  Triangles = 6
+};
 
 // A primitive shape the renderer knows how to draw, in the object's local space:
 // centred on the origin, `size` its full extent per axis (capsules and cylinders

@@ -12,7 +12,7 @@ namespace haunt {
 // world space, so an emitter that moves leaves its particles behind (a trail). Stepped in the
 // late update by the frame time; its random numbers come from its own stream (the world's seed,
 // its creation order and `seed`), so effects never shift the game's random sequence.
-// Drawn as one batch of camera-facing soft dots (RenderSystem).
+// Drawn as one batch of camera-facing soft dots whose light adds to the scene (RenderSystem).
 class ParticleEmitter : public Component {
   HAUNT_TYPE(ParticleEmitter, Component)
  public:

@@ -14,12 +14,11 @@ namespace {
 
 void Ring(const FloorMark& m, DrawList& out) {
   const glm::vec3 c = m.worldCenter();
-  const glm::vec4 color = m.currentColor();
   const int n = std::clamp(int(m.segments), 3, 256);
   const float r0 = std::max(0.f, m.radius - m.width * 0.5f), r1 = m.radius + m.width * 0.5f;
   StripDraw ring, fill;
-  ring.color = color;
-  fill.color = {color.r, color.g, color.b, color.a * std::clamp(m.fill, 0.f, 1.f)};
+  ring.color = m.color;
+  fill.color = m.fillColor();
   auto at = [&](int i, float r) {
     const float a = 6.2831853f * float(i % n) / float(n);
     return c + glm::vec3(std::cos(a) * r, 0, std::sin(a) * r);
@@ -54,10 +53,10 @@ void Batch(const ParticleEmitter& e, glm::vec3 right, glm::vec3 up, DrawList& ou
   if (!d.vertices.empty()) out.particles.push_back(std::move(d));
 }
 
-UiDraw Box(glm::vec2 center, float half, glm::vec4 color) {
+UiDraw Box(glm::vec2 center, glm::vec2 half, glm::vec4 color) {
   UiDraw d;
-  d.rect.min = center - glm::vec2(half);
-  d.rect.max = center + glm::vec2(half);
+  d.rect.min = center - half;
+  d.rect.max = center + half;
   d.color = color;
   return d;
 }
@@ -92,14 +91,20 @@ void RenderSystem::BuildMarkers(DrawList& out) const {
     glm::vec4 badge = m->background;
     if (!at.onScreen && badge.a <= 0) badge = {0, 0, 0, 0.6f};
     badge.a *= a;
+    // The badge is square for a glyph and widens with the text (about 0.6 of the height a letter).
+    const glm::vec2 half{std::max(0.75f, 0.3f * float(m->text.size()) + 0.3f) * px, 0.75f * px};
     if (badge.a > 0) {
-      if (!at.onScreen) out.ui.push_back(Box(pos + at.direction * (px * 0.95f), px * 0.22f, badge));
-      out.ui.push_back(Box(pos, px * 0.75f, badge));
+      if (!at.onScreen) {
+        const glm::vec2 d = at.direction;
+        const float reach = std::abs(d.x) * half.x + std::abs(d.y) * half.y;
+        out.ui.push_back(Box(pos + d * (reach + px * 0.2f), glm::vec2(px * 0.22f), badge));
+      }
+      out.ui.push_back(Box(pos, half, badge));
     }
     UiDraw label;
     label.kind = UiDraw::Kind::Label;
-    label.rect.min = pos - glm::vec2(px * 1.5f, px * 0.75f);
-    label.rect.max = pos + glm::vec2(px * 1.5f, px * 0.75f);
+    label.rect.min = pos - half - glm::vec2(px);
+    label.rect.max = pos + half + glm::vec2(px);
     label.color = m->color;
     label.color.a *= a;
     label.text = m->text;
