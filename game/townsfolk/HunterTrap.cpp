@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PositionConstraint.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/GlobalEventsSystem.h"
@@ -57,7 +58,18 @@ void HunterTrap::Throw(glm::vec3 point) {
   ReturnToRest();
   if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(false);
   transform().SetParent(nullptr, true);
-  StartRoutine(ThrowRoutine(point));
+  StartRoutine(ThrowRoutine(FloorBelow(point)));
+}
+
+// Throwers aim at the ghost, which hovers a metre up: the trap lands on the floor under the aim
+// (furniture and hidden volumes let it through), or at the aim itself where no floor is below.
+glm::vec3 HunterTrap::FloorBelow(glm::vec3 point) const {
+  constexpr float kAbove = 0.1f;  // an aim already on the floor still finds it
+  constexpr float kReach = 5.f;
+  auto& physics = world().GetSystem<PhysicsWorld>();
+  const auto hit = physics.Raycast(point + glm::vec3(0, kAbove, 0), {0, -1, 0}, kReach + kAbove,
+                                   physics.GetMask({"Default", "Ground"}));
+  return hit ? hit->point : point;
 }
 
 Routine HunterTrap::ThrowRoutine(glm::vec3 point) {

@@ -27,6 +27,7 @@ class HunterTrap : public Component, public StateReport {
   HookList ActivateFX;
   HookList DeactivateFX;
 
+  // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
   // Where the last throw aims (the landing spot while flying).
   glm::vec3 target() const { return target_; }
@@ -41,6 +42,7 @@ class HunterTrap : public Component, public StateReport {
  private:
   void ReturnToRest();
   void EndOfGame() { gameOver_ = true; }
+  glm::vec3 FloorBelow(glm::vec3 point) const;
   Routine ThrowRoutine(glm::vec3 point);
   Routine Activation();
 
