@@ -37,6 +37,8 @@ HAUNT_REGISTER(AttackHunterState) {
   t.Field("_dropDelay", &AttackHunterState::_dropDelay);
   t.Field("OnAttackFx", &AttackHunterState::OnAttackFx);
   t.Field("OnDropStartFx", &AttackHunterState::OnDropStartFx);
+  t.Field("OnLaserStartFx", &AttackHunterState::OnLaserStartFx);
+  t.Field("OnLaserEndFx", &AttackHunterState::OnLaserEndFx);
 }
 HAUNT_REGISTER(EndGameHunterState) {}
 
@@ -185,6 +187,7 @@ void AttackHunterState::CollapseLaser() {
 void AttackHunterState::LaserOff() {
   _isLaserFire = false;
   OnLaserOff().Invoke();
+  OnLaserEndFx.Invoke();
 }
 
 bool AttackHunterState::IsReadyToAttack() const {
@@ -229,6 +232,7 @@ void AttackHunterState::LaserStep() {
     if (!_isLaserFire) {
       _isLaserFire = true;
       OnLaserFire().Invoke();
+      OnLaserStartFx.Invoke();
     }
     return;
   }
