@@ -18,6 +18,7 @@
 #include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlProgram.h"
 #include "engine/gl/MeshBuilder.h"
+#include "engine/gl/ParticlePass.h"
 #include "engine/gl/PostStack.h"
 #include "engine/log/Logger.h"
 #include "engine/render/DrawList.h"
@@ -246,6 +247,8 @@ struct GlRenderer::Impl {
   FontAtlas font;
   PostStack post;
   bool postReady = false;
+  ParticlePass particles;
+  bool particlesReady = false;
   std::map<MeshKey, GpuMesh> meshes;
   std::map<const Mesh*, std::pair<GpuMesh, long>> ownMeshes;  // with the frame they were last drawn
   long frameNumber = 0;
@@ -541,6 +544,7 @@ struct GlRenderer::Impl {
           glDepthMask(GL_TRUE);
           break;
       }
+    if (particlesReady) particles.Draw(list.particles, cam.viewProjection);
     glBindVertexArray(0);
   }
 
@@ -690,6 +694,9 @@ bool GlRenderer::Init(std::string& error) {
   std::string postError;
   m.postReady = m.post.Init(postError);
   if (!m.postReady) m.log.Error(postError + "; post-processing is off");
+  std::string particleError;
+  m.particlesReady = m.particles.Init(particleError);
+  if (!m.particlesReady) m.log.Error(particleError + "; particles are not drawn");
   std::string fontError;
   if (!m.font.Bake(FontAtlas::kDefaultFont, kFontBakeSize, fontError))
     m.log.Error(fontError + "; labels are not drawn");

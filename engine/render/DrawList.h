@@ -122,6 +122,17 @@ struct StripDraw {
   std::vector<glm::vec3> triangles;
 };
 
+// One emitter's live particles as one batch: camera-facing quads, six vertices each, with
+// uv 0..1 across the quad (the backend rounds them into soft dots) and the particle's colour.
+struct ParticleVertex {
+  glm::vec3 position{0};
+  glm::vec2 uv{0};
+  glm::vec4 color{1};
+};
+struct ParticleDraw {
+  std::vector<ParticleVertex> vertices;
+};
+
 // A UI element in screen pixels (y up), already at its effective alpha.
 struct UiDraw {
   enum class Kind { Rect, Label };
@@ -182,7 +193,10 @@ struct DrawList {
   std::vector<ContactShadowDraw> contactShadows;
   std::vector<DrawPass> passes;
   std::vector<StripDraw> strips;
-  // Root canvases in sortingOrder, parents before children: later items draw on top.
+  // One batched draw per emitter with live particles, drawn over the scene.
+  std::vector<ParticleDraw> particles;
+  // Markers first (over the world), then root canvases in sortingOrder, parents before children: later items
+  // draw on top.
   std::vector<UiDraw> ui;
 
   // Back to an empty frame, keeping the lists' storage for the next one.
@@ -192,6 +206,7 @@ struct DrawList {
     auto b = std::move(batches);
     auto c = std::move(contactShadows);
     auto s = std::move(strips);
+    auto p = std::move(particles);
     auto u = std::move(ui);
     *this = DrawList();
     m.clear();
@@ -199,12 +214,14 @@ struct DrawList {
     b.clear();
     c.clear();
     s.clear();
+    p.clear();
     u.clear();
     meshes = std::move(m);
     order = std::move(o);
     batches = std::move(b);
     contactShadows = std::move(c);
     strips = std::move(s);
+    particles = std::move(p);
     ui = std::move(u);
   }
 };

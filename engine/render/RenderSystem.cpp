@@ -13,6 +13,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ContactShadow.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/DissolveEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightningBolt.h"
@@ -84,7 +85,12 @@ DrawCamera MakeCamera(const Camera& cam, int width, int height) {
   out.eye = ct.position();
   out.forward = ct.forward();
   // The world is left-handed (+z forward, +x right); GL looks down -z with +x right.
-  const glm::vec3 r = ct.right(), u = ct.up(), f = out.forward, eye = out.eye;
+  const glm::vec3 r = ct.right(), u = ct.up(), f = out.forward;
+  if (auto* shake = cam.gameObject().GetComponent<CameraShake>()) {
+    const glm::vec2 o = shake->offset();
+    out.eye += r * o.x + u * o.y;
+  }
+  const glm::vec3 eye = out.eye;
   for (int c = 0; c < 3; ++c) {
     out.view[c][0] = r[c];
     out.view[c][1] = u[c];
@@ -175,7 +181,9 @@ void RenderSystem::Build(DrawList& out, int width, int height) const {
     if (out.shadow.enabled) out.passes.push_back(DrawPass::Shadow);
     out.passes.insert(out.passes.end(), {DrawPass::Opaque, DrawPass::ContactShadows, DrawPass::Overlays,
                                          DrawPass::Strips, DrawPass::Transparent});
+    BuildFx(out);
   }
+  BuildMarkers(out);
   for (Canvas* c : Canvas::RootsInDrawOrder(world())) WalkUi(c->gameObject(), c->scaleFactor(), out.ui);
 }
 
