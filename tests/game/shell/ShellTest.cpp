@@ -19,6 +19,7 @@
 #include "engine/ui/UiToggle.h"
 #include "game/design_panel/GameDesignPanel.h"
 #include "game/design_panel/GameDesignPanelOpener.h"
+#include "game/level/CoinsEarned.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/LevelSession.h"
 #include "game/level/LevelsList.h"
@@ -184,6 +185,11 @@ TEST_F(ShellTest, AReplayOfACompletedLevelLeavesTheStoredIndexAlone) {
   Raise(GlobalEventType::Victory);
   EXPECT_EQ(Stored(), 2) << "winning a replay does not move the index";
   Seconds(1.2);
+  auto* earned = world->FindObjectsOfType<CoinsEarned>()[0];
+  EXPECT_GT(earned->earned(), 0) << "the level's reward reached the balance";
+  EXPECT_EQ(Object("CoinsEarned")->GetComponent<UiText>()->text,
+            "+" + std::to_string(earned->earned()) + " coins");
+  EXPECT_TRUE(Shown("CoinsEarned"));
   Click("NextButton");
   EXPECT_EQ(Level(), "Level2") << "next after a replay is the following level, still a replay";
   Raise(GlobalEventType::Defeat);
