@@ -20,6 +20,9 @@ HAUNT_REGISTER(HunterTrap) {
   t.Field("visual", &HunterTrap::visual);
   t.Field("ActivateFX", &HunterTrap::ActivateFX);
   t.Field("DeactivateFX", &HunterTrap::DeactivateFX);
+  t.Field("OnThrowFx", &HunterTrap::OnThrowFx);
+  t.Field("OnLandFx", &HunterTrap::OnLandFx);
+  t.Field("OnCatchFx", &HunterTrap::OnCatchFx);
 }
 
 void HunterTrap::OnCreate() {
@@ -58,6 +61,7 @@ void HunterTrap::Throw(glm::vec3 point) {
   if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(false);
   transform().SetParent(nullptr, true);
   StartRoutine(ThrowRoutine(FloorBelow(point)));
+  OnThrowFx.Invoke();
 }
 
 // Throwers aim at the ghost, which hovers a metre up: the trap lands on the floor under the aim
@@ -80,6 +84,7 @@ Routine HunterTrap::ThrowRoutine(glm::vec3 point) {
     flight.Join(tweens.DoScale(v->transform(), glm::vec3(1.5f, 0.1f, 1.5f), flyTime));
   flight.Join(tweens.DoRotate(transform(), glm::vec3(0.f), flyTime));
   co_await flight;
+  OnLandFx.Invoke();
   StartRoutine(Activation());
 }
 
@@ -96,6 +101,7 @@ Routine HunterTrap::Activation() {
     counter -= world().time().fixedDeltaTime;
     if (!gameOver_ && zone && _zone && zone->IsGhostNear()) {
       phase_ = "caught";
+      OnCatchFx.Invoke();
       GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
       co_await WaitForSeconds(100);
       break;

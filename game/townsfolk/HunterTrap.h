@@ -26,6 +26,9 @@ class HunterTrap : public Component, public StateReport {
   Ref<GameObject> visual;
   HookList ActivateFX;
   HookList DeactivateFX;
+  HookList OnThrowFx;  // it leaves the hand
+  HookList OnLandFx;   // it reaches the floor
+  HookList OnCatchFx;  // it shuts on the ghost
 
   // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
