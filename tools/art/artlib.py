@@ -18,8 +18,9 @@ def reset():
 
 
 def _color_layer(mesh):
+    # Per vertex: each part is its own piece of mesh, and Blender 3.4's exporter scrambles per-corner colours.
     if "Col" not in mesh.color_attributes:
-        mesh.color_attributes.new("Col", "BYTE_COLOR", "CORNER")
+        mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
     return mesh.color_attributes["Col"]
 
 

@@ -55,12 +55,9 @@ def sheet():
     bm.free()
     for p in mesh.polygons:
         p.use_smooth = True
-    layer = mesh.color_attributes.new("Col", "BYTE_COLOR", "CORNER")
-    for poly in mesh.polygons:
-        for li in poly.loop_indices:
-            z = mesh.vertices[mesh.loops[li].vertex_index].co.z
-            c = HEM if z < -0.45 else SHEET
-            layer.data[li].color = a.linear(c)
+    layer = mesh.color_attributes.new("Col", "FLOAT_COLOR", "POINT")
+    for v in mesh.vertices:
+        layer.data[v.index].color = a.linear(HEM if v.co.z < -0.45 else SHEET)
     groups = {n: obj.vertex_groups.new(name=n) for n in ("Head", "Body", "Hem")}
     for v in mesh.vertices:
         z = v.co.z
