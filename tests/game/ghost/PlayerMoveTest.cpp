@@ -45,6 +45,29 @@ TEST_F(PlayerMoveTest, AFingerAlreadyDownAsTheLevelStartsStillMakesTheGhostDisso
   EXPECT_FALSE(invis->IsVisible()) << "and it fades out as it goes";
 }
 
+// Dragging by the finger's own movement: the same drag moves the ghost as far whatever the frame
+// rate, though the physics ticks that move it fall unevenly among the frames that sample the finger.
+TEST_F(PlayerMoveTest, ADeltaDragMovesTheGhostAsFarAtEveryFrameRate) {
+  for (double fps : {60.0, 30.0, 20.0}) {
+    SCOPED_TRACE(fps);
+    Open();
+    MakeGhost({0, 1, 0}, false);
+    in->inputMode = PlayerInput::InputMode::Delta;
+    input().SetScreenSize(1080, 1920);
+    const double dt = 1.0 / fps;
+    Frames(1, dt);
+    Touch(TouchAction::Down, {300, 500});
+    Frames(1, dt);
+    for (int i = 1; i <= int(fps); ++i) {  // 324 pixels to the right over a second
+      Touch(TouchAction::Move, {300.f + 324.f * float(i) / float(fps), 500});
+      Frames(1, dt);
+    }
+    Seconds(0.2, dt);  // the finger rests: what was sampled last is used up
+    // 324 / 1080 of the screen is a raw 30, at speed 5 over 0.02 s ticks: 3 units in all.
+    EXPECT_NEAR(ghost->transform().position().x, 3.f, 0.06f);
+  }
+}
+
 TEST_F(PlayerMoveTest, NoDeflectionMovesNothingAndLeavesTheModelAsItWas) {
   MakeGhost({0, 1, 0}, false);
   model->transform().SetLocalRotation(glm::angleAxis(glm::radians(30.f), glm::vec3(0, 1, 0)));
