@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/sim/ModelCheck.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/DataPath.h"
 #include "engine/assets/SceneBuilder.h"
@@ -127,6 +128,10 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
       world.GetSystem<Audio>().LoadClip(rel);
       continue;
     }
+    if (f.extension() == ".glb") {
+      CheckModelFile(world, rel.substr(0, rel.size() - 4));
+      continue;
+    }
     if (f.extension() != ".json") continue;
     const std::string path = rel.substr(0, rel.size() - 5);
     if (path == "Settings/BuildSettings") {
@@ -141,6 +146,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         SceneBuilder builder(world, scene);
         builder.BuildScene(doc, file);
       }
+      CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
       CheckWiring(world, file, doc);
     } else if (path.rfind("demo/", 0) == 0) {
@@ -156,6 +162,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         SceneBuilder builder(world, scene);
         builder.BuildTemplate(path, nullptr);
       }
+      CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
       nlohmann::json doc;
       if (data_path::ReadJson(file, doc, world.log(), dataRoot) == data_path::ReadResult::Ok)
