@@ -7,11 +7,12 @@ source "$(dirname "$0")/common.sh"
 copy() { rm -rf "$tmp/d"; cp -r "$data" "$tmp/d"; }
 # edit FILE JQ_FILTER: rewrites a data file of the copy.
 edit() { jq "$2" "$tmp/d/$1" >"$tmp/edit.json" && mv "$tmp/edit.json" "$tmp/d/$1"; }
-names() { # expected text: the check exits 3 and prints it
-  local out rc
+names() { # expected text ("…" stands for any text within the line): the check exits 3 and prints it
+  local out rc pattern
   out=$(timeout 60 "$sim" --data "$tmp/d" --check-data 2>&1)
   rc=$?
-  [ $rc -eq 3 ] && grep -qF -- "$1" <<<"${out//$tmp\/d\//}" || { echo "  exit $rc; got:"; head -5 <<<"$out"; false; }
+  pattern=$(printf '%s' "$1" | sed 's/[][\.*^$(){}+?|]/\\&/g; s/…/.*/g')
+  [ $rc -eq 3 ] && grep -qE -- "$pattern" <<<"${out//$tmp\/d\//}" || { echo "  exit $rc; got:"; head -5 <<<"$out"; false; }
 }
 mistake() { # name file filter expected
   copy
@@ -64,12 +65,12 @@ mistake "no walkable layers" Settings/Navigation.json '.walkableLayers = []' \
 # Wiring: hooks and graph transitions.
 mistake "hook names a missing method" templates/Visitor.json \
   '(.components[] | select(.type == "GlobalEventReaction") | .OnEvent[0].method) = "Disabel"' \
-  'templates/Visitor.json: /components/13/OnEvent/0/method: AiAgent has no method "Disabel" (did you mean "Disable"?)'
+  'templates/Visitor.json: /components/…/OnEvent/0/method: AiAgent has no method "Disabel" (did you mean "Disable"?)'
 mistake "button clicks itself" templates/DesignPanel/Panel.json \
   '(.. | objects | select(.id? == "panelClose") | .onClick) = [{"target": {"ref": "panelClose"}, "method": "Click"}]' \
   'hook calls lead back here (panelClose -> panelClose)'
 mistake "chase states exit into each other" templates/Watchman.json "$chase_cycle" \
-  'templates/Watchman.json: /components/10/aiNodes/2/transitions/0: AiStateExit transitions lead back to "chase"'
+  'templates/Watchman.json: /components/…/aiNodes/2/transitions/0: AiStateExit transitions lead back to "chase"'
 
 # Levels that cannot be won.
 mistake "no citizen" levels/Level1.json "$(drop_children templates/Citizen)" \
