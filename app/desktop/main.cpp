@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const DesktopOptions opt = *parsed;
+  if (auto why = opt.prefs.empty() ? std::nullopt : PrefStore::NotAStore(opt.prefs)) {
+    std::cerr << "haunt: --prefs: " << *why << "; give a store's path\n";
+    return 2;
+  }
 
   std::string scene = opt.scene;
   if (scene.empty() && !FirstScene(opt.dataRoot, scene, error)) {
@@ -53,7 +57,7 @@ int main(int argc, char** argv) {
   wo.prefsPath = opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs;
   wo.headless = false;
   World world(wo);
-  world.log().AddSink(Logger::StderrSink());
+  world.log().AddSink(Logger::StderrSink(), /*replayRecent=*/true);
   world.GetSystem<Input>().SetScreenSize(float(window->drawableWidth()), float(window->drawableHeight()));
   world.GetSystem<Audio>().SetBackend(SdlAudioOutput::Open(world.log()));
 

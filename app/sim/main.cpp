@@ -40,6 +40,10 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 3;
   }
   if (opt.demos) return PlayDemos(opt, std::cout);
+  if (auto why = PrefStore::NotAStore(opt.prefs)) {
+    std::cerr << "haunt-sim: --prefs: " << *why << "; give a store's path or :memory:\n";
+    return 2;
+  }
 
   std::ofstream file;
   std::ostream* out = &std::cout;
@@ -70,9 +74,11 @@ int main(int argc, char** argv) {
   World world(wo);
   StartAtLevel(world, opt.level);
   Trace trace(world, *out);
-  world.log().AddSink([&](LogLevel level, std::string_view msg) {
-    trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});
-  });
+  world.log().AddSink(
+      [&](LogLevel level, std::string_view msg) {
+        trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});
+      },
+      /*replayRecent=*/true);
   world.GetSystem<Prefs>().store().onWrite = [&](const std::string& key, std::optional<int> value) {
     if (value)
       trace.Write("pref", {{"key", key}, {"value", *value}});
