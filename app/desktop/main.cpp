@@ -10,11 +10,13 @@
 #include "engine/core/World.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/net/ReportUploader.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdl/SdlAudioOutput.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/UiPointer.h"
 #include "engine/ui/UiTextInput.h"
 
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
     return 4;
   }
   StartAtLevel(world, opt.level);
+  std::string reportsUrl;
+  if (!ReportsUrl(opt.dataRoot, opt.reportsUrl, reportsUrl, error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 3;
+  }
+  std::optional<ReportUploader> uploader;
+  if (!reportsUrl.empty()) uploader.emplace(world.log(), world.GetSystem<Prefs>().reports(), reportsUrl);
   StartupWatch watch(world, opt.dataRoot);
   if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
     std::cerr << "haunt: " << (watch.failed() ? watch.reason() : error) << "\n";
@@ -91,6 +100,7 @@ int main(int argc, char** argv) {
     double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;
     world.Step(dt);
+    if (uploader) uploader->Update();
     if (watch.failed()) {
       std::cerr << "haunt: " << watch.reason() << "\n";
       return 3;
@@ -108,5 +118,6 @@ int main(int argc, char** argv) {
     }
     window->SwapBuffers();
   }
+  if (uploader) uploader->Drain(kReportDrainSeconds);
   return 0;
 }

@@ -16,6 +16,7 @@
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
+#include "engine/net/ReportUploader.h"
 #include "engine/storage/Prefs.h"
 
 using namespace haunt;
@@ -86,6 +87,18 @@ int main(int argc, char** argv) {
       trace.Write("pref", {{"key", key}, {"deleted", true}});
   };
 
+  // The uploader's own messages go to stderr: when a collector answers is the wall clock's
+  // business, and nothing of it may enter the trace.
+  std::string reportsUrl;
+  if (!ReportsUrl(opt.dataRoot, opt.reportsUrl, reportsUrl, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
+  Logger uploadLog;
+  uploadLog.AddSink(Logger::StderrSink());
+  std::optional<ReportUploader> uploader;
+  if (!reportsUrl.empty()) uploader.emplace(uploadLog, world.GetSystem<Prefs>().reports(), reportsUrl);
+
   StartupWatch watch(world, opt.dataRoot);
   if (!InstallSimHooks(world, trace, opt, error) || !BootScene(world, scene, error)) {
     std::cerr << "haunt-sim: " << (watch.failed() ? watch.reason() : error) << "\n";
@@ -100,6 +113,7 @@ int main(int argc, char** argv) {
   for (long i = 0; i < frames; ++i) {
     if (soak) soak->BeforeStep();
     world.Step(opt.dt);
+    if (uploader) uploader->Update();
     if (soak) soak->AfterStep();
     if (watch.failed()) {
       out->flush();
@@ -112,6 +126,8 @@ int main(int argc, char** argv) {
     if (!*out) break;
   }
 
+  if (uploader && !uploader->Drain(kReportDrainSeconds))
+    std::cerr << "haunt-sim: reports still queued for " << reportsUrl << "; they go with a later run\n";
   const int soakStatus = soak ? soak->Finish() : 0;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
