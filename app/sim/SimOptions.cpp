@@ -11,7 +11,7 @@ const char* SimUsage() {
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
          "                 [--watch NAME[,NAME...]]"
-         " [--watch-every S] [--level N] [--panel] | --demos | --check-data | --help\n"
+         " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
@@ -29,6 +29,7 @@ const char* SimUsage() {
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
          "  --level N          start at level N of the level list (one-based)\n"
          "  --panel            trace the design panel's rows once each level is up\n"
+         "  --shell            boot through the title screen as the player programs do\n"
          "  --demos            play every level with its demo script, a line each and a total\n"
          "  --check-data       validate every file under the data root and exit\n"
          "  --help             this text\n"
@@ -85,6 +86,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       }
     } else if (a == "--panel") {
       o.panel = true;
+    } else if (a == "--shell") {
+      o.shell = true;
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;

@@ -18,6 +18,7 @@
 #include "engine/core/World.h"
 #include "engine/net/ReportUploader.h"
 #include "engine/storage/Prefs.h"
+#include "game/shell/GameShell.h"
 
 using namespace haunt;
 
@@ -99,6 +100,10 @@ int main(int argc, char** argv) {
   std::optional<ReportUploader> uploader;
   if (!reportsUrl.empty()) uploader.emplace(uploadLog, world.GetSystem<Prefs>().reports(), reportsUrl);
 
+  if (opt.shell && !EnableShell(world, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
   StartupWatch watch(world, opt.dataRoot);
   if (!InstallSimHooks(world, trace, opt, error) || !BootScene(world, scene, error)) {
     std::cerr << "haunt-sim: " << (watch.failed() ? watch.reason() : error) << "\n";

@@ -89,7 +89,7 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
   page.on("console", (m) => {
     if (m.type() === "error" || /Error|error:/.test(m.text())) problems.push(m.text());
   });
-  await page.goto(`${server.url}/haunt.html`);
+  await page.goto(`${server.url}/haunt.html?level=1`);
   await ready(page, "Ghost");
 
   await t.test("the canvas fills the portrait screen in device pixels", async () => {

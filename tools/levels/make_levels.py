@@ -401,7 +401,9 @@ def watchman_template():
         {"type": "AiStateIdle", "id": "rest"},
         {"type": "AiStateRoute", "id": "route", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 2.4,
          "speedRatio": 0.5, "signRadius": 7, "idleTimeRange": [1, 2]},
-        {"type": "AiStateChase", "id": "chase", "chaseRadius": 9},
+        # Seen first inside the attack range (or again after hiding there), the ghost never arrives in it:
+        # the chase asks the attack radar as it begins.
+        {"type": "AiStateChase", "id": "chase", "chaseRadius": 9, "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "AiStateAttack", "id": "attack", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 1.6,
          "canon": {"ref": "canon"}},
         graph,  # before the weapon: the graph's state is what the watchman reports
