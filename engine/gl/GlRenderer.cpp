@@ -17,6 +17,7 @@
 #include "engine/gl/FontAtlas.h"
 #include "engine/gl/GlProgram.h"
 #include "engine/gl/MeshBuilder.h"
+#include "engine/gl/ParticlePass.h"
 #include "engine/gl/PostStack.h"
 #include "engine/log/Logger.h"
 #include "engine/render/DrawList.h"
@@ -142,6 +143,8 @@ struct GlRenderer::Impl {
   FontAtlas font;
   PostStack post;
   bool postReady = false;
+  ParticlePass particles;
+  bool particlesReady = false;
   std::map<MeshKey, GpuMesh> meshes;
   std::map<const Mesh*, std::pair<GpuMesh, long>> ownMeshes;  // with the frame they were last drawn
   long frameNumber = 0;
@@ -263,6 +266,7 @@ struct GlRenderer::Impl {
     }
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
+    if (particlesReady) particles.Draw(list.particles, cam.viewProjection);
     glBindVertexArray(0);
   }
 
@@ -396,6 +400,9 @@ bool GlRenderer::Init(std::string& error) {
   std::string postError;
   m.postReady = m.post.Init(postError);
   if (!m.postReady) m.log.Error(postError + "; post-processing is off");
+  std::string particleError;
+  m.particlesReady = m.particles.Init(particleError);
+  if (!m.particlesReady) m.log.Error(particleError + "; particles are not drawn");
   std::string fontError;
   if (!m.font.Bake(FontAtlas::kDefaultFont, kFontBakeSize, fontError))
     m.log.Error(fontError + "; labels are not drawn");

@@ -67,6 +67,17 @@ struct StripDraw {
   std::vector<glm::vec3> triangles;
 };
 
+// One emitter's live particles as one batch: camera-facing quads, six vertices each, with
+// uv 0..1 across the quad (the backend rounds them into soft dots) and the particle's colour.
+struct ParticleVertex {
+  glm::vec3 position{0};
+  glm::vec2 uv{0};
+  glm::vec4 color{1};
+};
+struct ParticleDraw {
+  std::vector<ParticleVertex> vertices;
+};
+
 // A UI element in screen pixels (y up), already at its effective alpha.
 struct UiDraw {
   enum class Kind { Rect, Label };
@@ -118,20 +129,26 @@ struct DrawList {
   std::vector<MeshDraw> meshes;
   size_t opaqueCount = 0;
   std::vector<StripDraw> strips;
-  // Root canvases in sortingOrder, parents before children: later items draw on top.
+  // One batched draw per emitter with live particles, drawn over the scene.
+  std::vector<ParticleDraw> particles;
+  // Markers first (over the world), then root canvases in sortingOrder, parents before children: later items
+  // draw on top.
   std::vector<UiDraw> ui;
 
   // Back to an empty frame, keeping the lists' storage for the next one.
   void Clear() {
     auto m = std::move(meshes);
     auto s = std::move(strips);
+    auto p = std::move(particles);
     auto u = std::move(ui);
     *this = DrawList();
     m.clear();
     s.clear();
+    p.clear();
     u.clear();
     meshes = std::move(m);
     strips = std::move(s);
+    particles = std::move(p);
     ui = std::move(u);
   }
 };

@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraShake.h"
 #include "engine/render/DissolveEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightningBolt.h"
@@ -81,7 +82,12 @@ DrawCamera MakeCamera(const Camera& cam, int width, int height) {
   out.eye = ct.position();
   out.forward = ct.forward();
   // The world is left-handed (+z forward, +x right); GL looks down -z with +x right.
-  const glm::vec3 r = ct.right(), u = ct.up(), f = out.forward, eye = out.eye;
+  const glm::vec3 r = ct.right(), u = ct.up(), f = out.forward;
+  if (auto* shake = cam.gameObject().GetComponent<CameraShake>()) {
+    const glm::vec2 o = shake->offset();
+    out.eye += r * o.x + u * o.y;
+  }
+  const glm::vec3 eye = out.eye;
   for (int c = 0; c < 3; ++c) {
     out.view[c][0] = r[c];
     out.view[c][1] = u[c];
@@ -154,7 +160,9 @@ void RenderSystem::Build(DrawList& out, int width, int height) const {
     BuildLights(out.lights);
     BuildMeshes(out);
     BuildStrips(out);
+    BuildFx(out);
   }
+  BuildMarkers(out);
   for (Canvas* c : Canvas::RootsInDrawOrder(world())) WalkUi(c->gameObject(), c->scaleFactor(), out.ui);
 }
 

@@ -9,9 +9,12 @@
 namespace haunt {
 
 class Camera;
+class FloorMark;
 class Light;
 class LightningBolt;
 class MeshRenderer;
+class ParticleEmitter;
+class ScreenMarker;
 
 // The render components of a world, kept by registration: renderers, cameras and
 // bolts while they are enabled on an active object, lights from creation to
@@ -22,7 +25,8 @@ class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world) : WorldSystem(world) {}
 
-  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light.
+  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light, and the
+  // effects (ParticleEmitter, ScreenMarker, FloorMark).
   template <class T>
   void Add(T* c) {
     auto& list = List<T>();
@@ -46,6 +50,9 @@ class RenderSystem : public WorldSystem {
   void BuildLights(DrawLights& out) const;
   void BuildMeshes(DrawList& out) const;
   void BuildStrips(DrawList& out) const;
+  // The effects (RenderFx.cpp): floor marks as strips, particle batches, screen markers.
+  void BuildFx(DrawList& out) const;
+  void BuildMarkers(DrawList& out) const;
   template <class T>
   std::vector<T*>& List() {
     if constexpr (std::is_same_v<T, MeshRenderer>)
@@ -54,6 +61,12 @@ class RenderSystem : public WorldSystem {
       return cameras_;
     else if constexpr (std::is_same_v<T, LightningBolt>)
       return bolts_;
+    else if constexpr (std::is_same_v<T, ParticleEmitter>)
+      return emitters_;
+    else if constexpr (std::is_same_v<T, ScreenMarker>)
+      return markers_;
+    else if constexpr (std::is_same_v<T, FloorMark>)
+      return floorMarks_;
     else {
       static_assert(std::is_same_v<T, Light>, "not a registered render component");
       return lights_;
@@ -64,6 +77,9 @@ class RenderSystem : public WorldSystem {
   std::vector<Camera*> cameras_;
   std::vector<LightningBolt*> bolts_;
   std::vector<Light*> lights_;
+  std::vector<ParticleEmitter*> emitters_;
+  std::vector<ScreenMarker*> markers_;
+  std::vector<FloorMark*> floorMarks_;
 };
 
 }  // namespace haunt

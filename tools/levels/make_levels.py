@@ -6,6 +6,11 @@ The game loads only the JSON this writes; run it again after changing a room:
 """
 import json
 import os
+import sys
+
+sys.dont_write_bytecode = True  # nothing left behind in the tree
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import fx  # noqa: E402  (the characters' effects, beside this file)
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
@@ -738,8 +743,8 @@ LEVELS = {
 
 def main():
     os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
-    templates = {"Citizen": citizen_template(), "Hunter": hunter_template(),
-                 "Watchman": watchman_template(), "Visitor": visitor_template()}
+    templates = fx.wire({"Citizen": citizen_template(), "Hunter": hunter_template(),
+                         "Watchman": watchman_template(), "Visitor": visitor_template()})
     for name, template in templates.items():
         with open(os.path.join(ROOT, "templates", name + ".json"), "w") as f:
             json.dump(template, f, indent=1)
