@@ -1,17 +1,21 @@
 #include "app/sim/SimOptions.h"
 
 #include "app/common/ArgParse.h"
+#include "engine/net/ReportUploader.h"
 
 namespace haunt {
 
 const char* SimUsage() {
-  return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
+  return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--reports-url URL] [--seed N] [--seconds S "
+         "| --frames N] [--dt "
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
          "                 [--watch NAME[,NAME...]]"
-         " [--watch-every S] [--level N] [--panel] | --demos | --check-data | --help\n"
+         " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
+         "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
+         "                     settings' reportsUrl, else none); up to 5 s at exit to deliver them\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
          "  --seconds S        simulated seconds to run (default 10)\n"
          "  --frames N         frames to run instead of --seconds (at most 100000000)\n"
@@ -25,6 +29,7 @@ const char* SimUsage() {
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
          "  --level N          start at level N of the level list (one-based)\n"
          "  --panel            trace the design panel's rows once each level is up\n"
+         "  --shell            boot through the title screen as the player programs do\n"
          "  --demos            play every level with its demo script, a line each and a total\n"
          "  --check-data       validate every file under the data root and exit\n"
          "  --help             this text\n"
@@ -46,6 +51,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       o.help = true;
     } else if (a == "--check-data") {
       o.checkData = true;
+    } else if (a == "--reports-url") {
+      if (!value(o.reportsUrl)) return std::nullopt;
+      if (!ReportUploader::UsableUrl(o.reportsUrl)) {
+        error = "--reports-url needs an http:// or https:// URL";
+        return std::nullopt;
+      }
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return std::nullopt;
       if (o.prefs.empty()) {
@@ -75,6 +86,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       }
     } else if (a == "--panel") {
       o.panel = true;
+    } else if (a == "--shell") {
+      o.shell = true;
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;

@@ -26,8 +26,14 @@ class HunterTrap : public Component, public StateReport {
   Ref<GameObject> visual;
   HookList ActivateFX;
   HookList DeactivateFX;
+  HookList OnThrowFx;  // it leaves the hand
+  HookList OnLandFx;   // it reaches the floor
+  HookList OnCatchFx;  // it shuts on the ghost
 
+  // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
+  // Where the last throw aims (the landing spot while flying).
+  glm::vec3 target() const { return target_; }
   // What the trap is doing: resting, flying, landed, armed, caught, disarming.
   const char* phase() const { return phase_; }
   std::string ReportState() const override { return phase_; }
@@ -39,6 +45,7 @@ class HunterTrap : public Component, public StateReport {
  private:
   void ReturnToRest();
   void EndOfGame() { gameOver_ = true; }
+  glm::vec3 FloorBelow(glm::vec3 point) const;
   Routine ThrowRoutine(glm::vec3 point);
   Routine Activation();
 
@@ -47,6 +54,7 @@ class HunterTrap : public Component, public StateReport {
   glm::quat _startRotation{1, 0, 0, 0};
   glm::vec3 _startScale{1.f};
   Ref<PositionConstraint> constraint_;
+  glm::vec3 target_{0.f};
   const char* phase_ = "resting";
   bool gameOver_ = false;
   bool subscribed_ = false;

@@ -33,16 +33,32 @@ struct WatchmanTest : TownRig {
 // The chase's way to the attack is the ghost coming into range; a ghost already in range when the
 // chase begins (first seen there, or seen again after hiding there) must be attacked too.
 TEST_F(WatchmanTest, AGhostSeenInsideTheAttackRangeIsAttackedAndHidingThereEndsTheAttack) {
-  ASSERT_TRUE(Reaches("AiStateChase", 1)) << "he sees the ghost";
-  EXPECT_TRUE(Reaches("AiStateAttack", 0.5)) << "it was in range all along";
+  EXPECT_TRUE(Reaches("AiStateAttack", 1)) << "he sees the ghost, in range all along";
 
   // Hidden behind a wall one unit before him, still inside the range.
   const glm::vec3 at = watchman->transform().position();
   GameObject& wall = Wall(at + glm::vec3(0, 1, 1), {6, 3, 0.3f});
   EXPECT_TRUE(Reaches("AiStateRoute", 0.5)) << "out of sight he gives up";
   world->DestroyNow(&wall);
-  ASSERT_TRUE(Reaches("AiStateChase", 0.5));
   EXPECT_TRUE(Reaches("AiStateAttack", 0.5)) << "seen again, still in range";
+}
+
+// Each attack holds the ghost with one laser and lets go of it when it ends, whichever way it ends.
+TEST_F(WatchmanTest, TheAttackSlowsTheGhostOnlyWhileItLasts) {
+  ASSERT_TRUE(Reaches("AiStateAttack", 1));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 2.5f);
+  // Out of his attack range, still in sight: he chases, and attacks again as it comes back in range.
+  const glm::vec3 at = watchman->transform().position();
+  glm::vec3 away = ghost->transform().position() - at;
+  away.y = 0;
+  Teleport(at + glm::normalize(away) * 6.f);
+  ASSERT_TRUE(Reaches("AiStateChase", 0.5));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 5.f);
+  ASSERT_TRUE(Reaches("AiStateAttack", 3));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 2.5f) << "one hold per attack";
+  Wall(watchman->transform().position() + glm::normalize(away) + glm::vec3(0, 1, 0), {6, 3, 0.3f});
+  ASSERT_TRUE(Reaches("AiStateRoute", 0.5));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 5.f);
 }
 
 }  // namespace
