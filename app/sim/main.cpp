@@ -9,6 +9,7 @@
 #include "app/common/StartupWatch.h"
 #include "app/sim/DataCheck.h"
 #include "app/sim/DemoRun.h"
+#include "app/sim/Difficulty.h"
 #include "app/sim/PanelTrace.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 3;
   }
   if (opt.demos) return PlayDemos(opt, std::cout);
+  if (opt.difficulty) return MeasureDifficulty(opt, std::cout);
 
   std::ofstream file;
   std::ostream* out = &std::cout;
@@ -90,7 +92,7 @@ int main(int argc, char** argv) {
   Watch watcher(world, trace, opt.watch, opt.watchEvery);
   PanelTrace panel(world, trace, opt.panel);
   std::optional<SoakRun> soak;
-  if (opt.randomInput) soak.emplace(world, trace, opt);
+  if (opt.randomInput || opt.bot) soak.emplace(world, trace, opt);
   for (long i = 0; i < frames; ++i) {
     if (soak) soak->BeforeStep();
     world.Step(opt.dt);

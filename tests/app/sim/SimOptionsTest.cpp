@@ -24,6 +24,11 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_FALSE(ParseSimOptions({}, err)->panel);
   EXPECT_EQ(ParseSimOptions({"--random-input", "42"}, err)->randomInput, 42u);
   EXPECT_FALSE(ParseSimOptions({}, err)->randomInput);
+  EXPECT_EQ(ParseSimOptions({"--bot", "9"}, err)->bot, 9u);
+  auto d = ParseSimOptions({"--difficulty", "--runs", "3"}, err);
+  ASSERT_TRUE(d) << err;
+  EXPECT_TRUE(d->difficulty);
+  EXPECT_EQ(d->runs, 3);
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -47,6 +52,10 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--random-input"},
       {"--random-input", "-3"},
       {"--random-input", "7", "--input", "in.json"},
+      {"--bot", "7", "--random-input", "3"},
+      {"--bot", "x"},
+      {"--runs", "0"},
+      {"--runs", "101"},
   };
   for (auto& args : bad) {
     std::string err;
