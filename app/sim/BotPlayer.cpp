@@ -38,6 +38,7 @@ BotPlayer::BotPlayer(World& world, uint64_t seed, Kind kind)
   GlobalEventsSystem::OnAnyInvoked().Add(this, [this](GlobalEventType type) {
     if (type != GlobalEventType::Victory && type != GlobalEventType::Defeat) return;
     mode_ = Mode::Result;
+    StopRecording();  // a script ends with its level
     resultAt_ = world_.time().unscaledTime;
   });
 }
@@ -250,22 +251,22 @@ void BotPlayer::Think(double now) {
   mode_ = Mode::Go;
 }
 
-void BotPlayer::Press(Input& input, glm::vec2 at) {
+void BotPlayer::Press(Input& input, glm::vec2 at, double now) {
   if (!down_) {
-    input.Push({TouchAction::Down, kCentre, 0});
+    Touch(input, {TouchAction::Down, kCentre, 0}, now);
     down_ = true;
     finger_ = kCentre;
     ++gestures_;
   }
   if (glm::vec2 d = at - finger_; std::abs(d.x) + std::abs(d.y) >= 0.5f) {
     finger_ = at;
-    input.Push({TouchAction::Move, finger_, 0});
+    Touch(input, {TouchAction::Move, finger_, 0}, now);
   }
 }
 
-void BotPlayer::Release(Input& input) {
+void BotPlayer::Release(Input& input, double now) {
   if (!down_) return;
-  input.Push({TouchAction::Up, finger_, 0});
+  Touch(input, {TouchAction::Up, finger_, 0}, now);
   down_ = false;
 }
 
@@ -275,7 +276,7 @@ void BotPlayer::Steer(Input& input, double now) {
   const glm::vec3 next = path_[std::min(corner_, path_.size() - 1)];
   const float toGoal = Flat(goal_, ghostPos_);
   if (toGoal < 0.3f) {
-    Release(input);
+    Release(input, now);
     mode_ = Mode::Wait;
     // A lifted finger brings the ghost back after a moment; give the citizens time to look.
     waitUntil_ = now + (fleeing_ ? 0.2 : kAppear + 0.8);
@@ -285,7 +286,7 @@ void BotPlayer::Steer(Input& input, double now) {
     progressAt_ = now;
     progressPos_ = ghostPos_;
   } else if (now - progressAt_ > 1.0) {
-    Release(input);  // caught on a corner: think again from here
+    Release(input, now);  // caught on a corner: think again from here
     mode_ = Mode::Think;
     return;
   }
@@ -296,27 +297,27 @@ void BotPlayer::Steer(Input& input, double now) {
   // Ease off on the last stretch so the ghost stops on its spot.
   const bool last = corner_ + 1 >= path_.size();
   const float reach = last ? std::clamp(toGoal / 1.2f, 0.3f, 1.f) : 1.f;
-  Press(input, kCentre + dir * kStick * reach);
+  Press(input, kCentre + dir * kStick * reach, now);
 }
 
 void BotPlayer::Frame(Input& input, double now) {
   // Taps lift after a tenth of a second.
   if (tapUp_ >= 0 && now >= tapUp_) {
-    Release(input);
+    Release(input, now);
     tapUp_ = -1;
   }
   PlayerInstance* player = PlayerInstance::Instance();
   GameObject* ghost = player ? &player->gameObject() : nullptr;
   if (mode_ == Mode::Result) {
     // The result screen: tap through it once it has had a moment on screen.
-    if (down_ && tapUp_ < 0) Release(input);
+    if (down_ && tapUp_ < 0) Release(input, now);
     if (ghost && ghost_ != ghost) {
       ghost_ = Ref<GameObject>(ghost);
       NewLevel();
       return;
     }
     if (!down_ && now - resultAt_ > 1.0) {
-      input.Push({TouchAction::Down, {540, 700}, 0});
+      Touch(input, {TouchAction::Down, {540, 700}, 0}, now);
       down_ = true;
       finger_ = {540, 700};
       ++gestures_;
@@ -343,14 +344,14 @@ void BotPlayer::Frame(Input& input, double now) {
       if ((!fleeing_ && kind_ == Kind::Competent && Threatened()) || now >= nextThink_ + 2.0) {
         Think(now);
         if (mode_ != Mode::Go) {
-          Release(input);
+          Release(input, now);
           break;
         }
       }
       Steer(input, now);
       break;
     case Mode::Wait:
-      Release(input);
+      Release(input, now);
       if (now >= waitUntil_ || (kind_ == Kind::Competent && Threatened())) mode_ = Mode::Think;
       break;
     case Mode::Result:

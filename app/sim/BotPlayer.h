@@ -54,8 +54,8 @@ class BotPlayer : public ScreenPlayer {
   bool Sees(glm::vec3 from, glm::vec3 to) const;
   bool Route(glm::vec3 to, std::vector<glm::vec3>& corners, float& length) const;
   void Steer(Input& input, double now);
-  void Press(Input& input, glm::vec2 at);
-  void Release(Input& input);
+  void Press(Input& input, glm::vec2 at, double now);
+  void Release(Input& input, double now);
   uint64_t Next();
 
   World& world_;

@@ -25,6 +25,7 @@ const char* SimUsage() {
          "                     checked every frame (a \"violation\" line each, exit status 5)\n"
          "  --bot SEED         the bot player's touches instead of a script (the soak's invariants checked "
          "too)\n"
+         "  --record FILE      with --bot: write its touches until the first result as an input script\n"
          "  --watch NAMES      trace the named objects' position and state (comma-separated)\n"
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
          "  --level N          start at level N of the level list (one-based)\n"
@@ -81,6 +82,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.bot = uint64_t(n);
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
     } else if (a == "--difficulty") {
       o.difficulty = true;
     } else if (a == "--runs") {
@@ -146,6 +149,10 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
   }
   if (int(o.randomInput.has_value()) + int(o.bot.has_value()) + int(!o.input.empty()) > 1) {
     error = "--input, --random-input and --bot exclude each other";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !o.bot) {
+    error = "--record needs --bot";
     return std::nullopt;
   }
   if (haveSeconds && o.frames) {

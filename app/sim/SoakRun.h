@@ -36,6 +36,7 @@ class SoakRun {
   void AfterStep();
   // Writes the summary; the exit status the run asks for (0, or kViolationStatus).
   int Finish();
+  ScreenPlayer& player() { return *player_; }
 
  private:
   void Watchdog();

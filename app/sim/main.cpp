@@ -93,6 +93,7 @@ int main(int argc, char** argv) {
   PanelTrace panel(world, trace, opt.panel);
   std::optional<SoakRun> soak;
   if (opt.randomInput || opt.bot) soak.emplace(world, trace, opt);
+  if (soak && !opt.record.empty()) soak->player().StartRecording();
   for (long i = 0; i < frames; ++i) {
     if (soak) soak->BeforeStep();
     world.Step(opt.dt);
@@ -109,6 +110,14 @@ int main(int argc, char** argv) {
   }
 
   const int soakStatus = soak ? soak->Finish() : 0;
+  if (soak && !opt.record.empty()) {
+    std::ofstream script(opt.record, std::ios::binary | std::ios::trunc);
+    script << soak->player().RecordedScript();
+    if (!script.flush()) {
+      std::cerr << "haunt-sim: cannot write the script to " << opt.record << "\n";
+      return 4;
+    }
+  }
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
   trace.Write("end", {{"frames", frames}, {"hash", hash}});

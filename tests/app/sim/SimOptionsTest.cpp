@@ -54,6 +54,7 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--random-input", "7", "--input", "in.json"},
       {"--bot", "7", "--random-input", "3"},
       {"--bot", "x"},
+      {"--record", "out.json"},
       {"--runs", "0"},
       {"--runs", "101"},
   };
