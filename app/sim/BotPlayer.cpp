@@ -27,6 +27,7 @@ constexpr float kPass = 6.4f;           // how near a drag may pass a hunter
 constexpr float kTrapKeep = 3.0f;       // from a trap lying off its hunter
 constexpr float kAppear = 2.0f;         // a lifted finger shows the ghost fully after this long
 constexpr double kThinkEvery = 0.25;
+constexpr float kWide = 0.3f;  // how far wide of a corner the ghost is steered
 
 float Flat(glm::vec3 a, glm::vec3 b) {
   return std::hypot(a.x - b.x, a.z - b.z);
@@ -151,8 +152,9 @@ bool BotPlayer::PathClear(const std::vector<glm::vec3>& corners, float keep) con
 }
 
 bool BotPlayer::PlanScare(double now) {
-  // Waiting makes a player bolder: after a while it rests nearer the hunters.
-  const float keep = kKeep - float(std::min(1.5, (now - idleSince_) / 10.0));
+  // Waiting makes a player bolder: after a while it rests, and passes, nearer the hunters.
+  const float bold = float(std::min(1.5, (now - idleSince_) / 8.0));
+  const float keep = kKeep - bold, pass = kPass - bold;
   float bestCost = std::numeric_limits<float>::infinity();
   std::vector<glm::vec3> best;
   int tried = 0;
@@ -175,7 +177,7 @@ bool BotPlayer::PlanScare(double now) {
     if (++tried > 400) break;
     std::vector<glm::vec3> corners;
     float length;
-    if (!Route(p, corners, length) || !PathClear(corners, kPass)) continue;
+    if (!Route(p, corners, length) || !PathClear(corners, pass)) continue;
     // A little noise keeps seeds apart; a spot that scares several at once is worth a longer drag.
     const float cost = length / 5.f - 3.f * float(scares) + float(Next() % 100) * 0.004f;
     if (cost < bestCost) {
@@ -243,6 +245,14 @@ void BotPlayer::Think(double now) {
     mode_ = Mode::Wait;
     waitUntil_ = now + 0.5;
     return;
+  }
+  // The ghost is wider than the agents the mesh was made for: swing wide of each corner, away from the
+  // inside of the turn where the wall's edge is.
+  for (size_t i = 1; i + 1 < path_.size(); ++i) {
+    const glm::vec3 in = path_[i] - path_[i - 1], out = path_[i + 1] - path_[i];
+    if (glm::length(in) < 1e-3f || glm::length(out) < 1e-3f) continue;
+    const glm::vec3 inside = glm::normalize(out) - glm::normalize(in);
+    if (glm::length(inside) > 1e-3f) path_[i] -= glm::normalize(inside) * kWide;
   }
   corner_ = 1;
   goal_ = path_.back();
