@@ -7,6 +7,7 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/ghost/PlayerInstance.h"
 #include "game/services/GlobalEventsSystem.h"
@@ -23,7 +24,7 @@ constexpr float kReach = 15;            // half the side of the square scanned f
 constexpr float kScareRange = 5.0f;     // a citizen nearer than this, in plain sight, is scared
 constexpr float kKeep = 8.0f;           // how far a resting ghost keeps from any hunter
 constexpr float kFlee = 7.0f;           // a hunter this close sends the ghost away
-constexpr float kPass = 6.4f;           // how near a drag may pass a hunter
+constexpr float kPass = 4.2f;           // how near a drag may pass a hunter: outside his attack range
 constexpr float kTrapKeep = 3.0f;       // from a trap lying off its hunter
 constexpr float kAppear = 2.0f;         // a lifted finger shows the ghost fully after this long
 constexpr double kThinkEvery = 0.25;
@@ -63,6 +64,14 @@ void BotPlayer::NewLevel() {
   mode_ = Mode::Think;
   nextThink_ = 0;
   idleSince_ = world_.time().unscaledTime;
+  hideouts_.clear();
+  PhysicsWorld& physics = world_.GetSystem<PhysicsWorld>();
+  const int passable = physics.NameToLayer("Passable");
+  for (BoxCollider* box : world_.FindObjectsOfType<BoxCollider>())
+    if (box->gameObject().layer() == passable && box->enabled()) {
+      glm::vec3 c = box->transform().TransformPoint(box->center);
+      hideouts_.push_back({c.x, 0.f, c.z});
+    }
   const NavMesh& mesh = world_.GetSystem<NavMeshSystem>().mesh();
   if (mesh.empty()) return;
   for (float x = -kReach; x <= kReach; x += kGrid)
@@ -112,10 +121,19 @@ float BotPlayer::HunterDistance(glm::vec3 p) const {
   return d;
 }
 
-bool BotPlayer::Threatened() const {
-  if (HunterDistance(ghostPos_) < kFlee) return true;
+bool BotPlayer::TrapNear() const {
   for (glm::vec3 t : traps_)
     if (Flat(t, ghostPos_) < kTrapKeep) return true;
+  return false;
+}
+
+bool BotPlayer::Threatened() const {
+  return HunterDistance(ghostPos_) < kFlee || TrapNear();
+}
+
+bool BotPlayer::Hidden() const {
+  for (glm::vec3 h : hideouts_)
+    if (Flat(h, ghostPos_) < 0.4f) return true;
   return false;
 }
 
@@ -154,7 +172,7 @@ bool BotPlayer::PathClear(const std::vector<glm::vec3>& corners, float keep) con
 bool BotPlayer::PlanScare(double now) {
   // Waiting makes a player bolder: after a while it rests, and passes, nearer the hunters.
   const float bold = float(std::min(1.5, (now - idleSince_) / 8.0));
-  const float keep = kKeep - bold, pass = kPass - bold;
+  const float keep = kKeep - bold, pass = kPass - bold * 0.4f;
   float bestCost = std::numeric_limits<float>::infinity();
   std::vector<glm::vec3> best;
   int tried = 0;
@@ -210,6 +228,23 @@ bool BotPlayer::PlanFlee() {
       best = corners;
     }
   }
+  // A chimney breast hides the ghost from every eye: no hunter throws at what he cannot see.
+  const NavMesh& mesh = world_.GetSystem<NavMeshSystem>().mesh();
+  for (glm::vec3 h : hideouts_) {
+    glm::vec3 front;
+    if (HunterDistance(h) < 2.5f || Flat(h, ghostPos_) > 12.f || !mesh.SamplePosition(h, 1.5f, front)) continue;
+    std::vector<glm::vec3> corners;
+    float length;
+    if (!Route(front, corners, length)) continue;
+    float nearest = std::numeric_limits<float>::infinity();
+    for (size_t i = 1; i < corners.size(); ++i) nearest = std::min(nearest, HunterDistance(corners[i]));
+    const float score = std::min(10.f, nearest + 4.f) - length * 0.05f;
+    if (score > bestScore) {
+      bestScore = score;
+      best = corners;
+      best.push_back(h);
+    }
+  }
   if (best.empty()) return false;
   path_ = best;
   return true;
@@ -234,6 +269,8 @@ void BotPlayer::Think(double now) {
   bool planned = false;
   if (kind_ == Kind::Threat) {
     planned = HunterDistance(ghostPos_) > 2.5f && PlanAtHunter();
+  } else if (Hidden() && !TrapNear() && HunterDistance(ghostPos_) < kKeep && now - idleSince_ < 12) {
+    planned = false;  // sit tight in the chimney while a hunter is about
   } else if (Threatened()) {
     planned = fleeing_ = PlanFlee();
   } else {

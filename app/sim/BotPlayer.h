@@ -49,6 +49,8 @@ class BotPlayer : public ScreenPlayer {
   bool PlanFlee();
   bool PlanAtHunter();
   bool Threatened() const;
+  bool TrapNear() const;
+  bool Hidden() const;
   float HunterDistance(glm::vec3 p) const;
   bool PathClear(const std::vector<glm::vec3>& corners, float keep) const;
   bool Sees(glm::vec3 from, glm::vec3 to) const;
@@ -64,7 +66,8 @@ class BotPlayer : public ScreenPlayer {
   Mode mode_ = Mode::Think;
   Ref<GameObject> ghost_;
   glm::vec3 ghostPos_{0.f};
-  std::vector<glm::vec3> floor_;  // points on the navigation mesh, a grid over the level
+  std::vector<glm::vec3> floor_;     // points on the navigation mesh, a grid over the level
+  std::vector<glm::vec3> hideouts_;  // the middles of what the ghost may hide in (chimney breasts)
   std::vector<Person> people_;
   std::vector<glm::vec3> traps_;  // traps away from their hunters: thrown, or lying armed
   std::vector<glm::vec3> path_;
