@@ -22,7 +22,7 @@ constexpr float kStick = 150;           // the stick's radius in pixels: full sp
 constexpr float kGrid = 0.75f;          // spacing of the floor points the bot considers
 constexpr float kReach = 15;            // half the side of the square scanned for floor
 constexpr float kScareRange = 5.0f;     // a citizen nearer than this, in plain sight, is scared
-constexpr float kKeep = 8.0f;           // how far a resting ghost keeps from any hunter
+constexpr float kKeep = 7.5f;           // how far a resting ghost keeps from any hunter
 constexpr float kFlee = 7.0f;           // a hunter this close sends the ghost away
 constexpr float kPass = 4.2f;           // how near a drag may pass a hunter: outside his attack range
 constexpr float kTrapKeep = 3.0f;       // from a trap lying off its hunter
@@ -171,7 +171,7 @@ bool BotPlayer::PathClear(const std::vector<glm::vec3>& corners, float keep) con
 
 bool BotPlayer::PlanScare(double now) {
   // Waiting makes a player bolder: after a while it rests, and passes, nearer the hunters.
-  const float bold = float(std::min(1.5, (now - idleSince_) / 8.0));
+  const float bold = float(std::min(1.0, (now - idleSince_) / 8.0));
   const float keep = kKeep - bold, pass = kPass - bold * 0.4f;
   float bestCost = std::numeric_limits<float>::infinity();
   std::vector<glm::vec3> best;
@@ -232,7 +232,7 @@ bool BotPlayer::PlanFlee() {
   const NavMesh& mesh = world_.GetSystem<NavMeshSystem>().mesh();
   for (glm::vec3 h : hideouts_) {
     glm::vec3 front;
-    if (HunterDistance(h) < 2.5f || Flat(h, ghostPos_) > 12.f || !mesh.SamplePosition(h, 1.5f, front)) continue;
+    if (Flat(h, ghostPos_) < 1.f || HunterDistance(h) < 2.5f || Flat(h, ghostPos_) > 12.f || !mesh.SamplePosition(h, 1.5f, front)) continue;
     std::vector<glm::vec3> corners;
     float length;
     if (!Route(front, corners, length)) continue;
@@ -269,8 +269,8 @@ void BotPlayer::Think(double now) {
   bool planned = false;
   if (kind_ == Kind::Threat) {
     planned = HunterDistance(ghostPos_) > 2.5f && PlanAtHunter();
-  } else if (Hidden() && !TrapNear() && HunterDistance(ghostPos_) < kKeep && now - idleSince_ < 12) {
-    planned = false;  // sit tight in the chimney while a hunter is about
+  } else if (Hidden() && !TrapNear() && HunterDistance(ghostPos_) < kKeep && now - hiddenSince_ < 4) {
+    planned = false;  // sit tight in the chimney while a hunter is about, for a while
   } else if (Threatened()) {
     planned = fleeing_ = PlanFlee();
   } else {
@@ -380,6 +380,7 @@ void BotPlayer::Frame(Input& input, double now) {
     NewLevel();
   }
   ghostPos_ = ghost->transform().position();
+  if (!Hidden()) hiddenSince_ = now;
   Look(now);
   switch (mode_) {
     case Mode::Think:

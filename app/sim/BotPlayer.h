@@ -77,7 +77,8 @@ class BotPlayer : public ScreenPlayer {
   double waitUntil_ = 0, nextThink_ = 0, lastLook_ = -1;
   double progressAt_ = 0;  // when the ghost last made headway along the path
   glm::vec3 progressPos_{0.f};
-  double idleSince_ = 0;  // since when no scare could be planned
+  double idleSince_ = 0;    // since when no scare could be planned
+  double hiddenSince_ = 0;  // since when the ghost has been in a hideout
   double resultAt_ = 0, tapUp_ = -1;
   bool down_ = false;
   glm::vec2 finger_{0.f};

@@ -729,10 +729,12 @@ LEVELS = [
         hunters=[([0.0, 0, -5.0], 0)],
     )),
     # The trap and escaping it: a hunter stands between the ghost and the far room, so a careless
-    # crossing of the middle earns a trap; the bedroom and the parlour must both be visited.
+    # crossing of the middle earns a trap; the parlour and the bedroom must both be visited.
     ("Level5", "The Trap", room(
         "Level5", 22, 14,
-        walls=[(-3.5, -4.0, 0.3, 6.0), (-3.5, 4.5, 0.3, 5.0), (3.5, -4.5, 0.3, 5.0), (3.5, 4.0, 0.3, 6.0)],
+        # Each side room has two doorways onto the middle one, so there is always a way round him.
+        walls=[(-3.5, -6.0, 0.3, 2.0), (-3.5, -0.5, 0.3, 5.0), (-3.5, 5.5, 0.3, 3.0),
+               (3.5, -6.0, 0.3, 2.0), (3.5, -0.5, 0.3, 5.0), (3.5, 5.5, 0.3, 3.0)],
         furniture=[
             fireplace("Parlour Hearth", [-8.0, 0, 6.55]),
             table("Parlour Table", [-7.0, 0, -1.0], 1.6, 1.0, WOOD),
