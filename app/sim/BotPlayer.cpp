@@ -232,7 +232,9 @@ bool BotPlayer::PlanFlee() {
   const NavMesh& mesh = world_.GetSystem<NavMeshSystem>().mesh();
   for (glm::vec3 h : hideouts_) {
     glm::vec3 front;
-    if (Flat(h, ghostPos_) < 1.f || HunterDistance(h) < 2.5f || Flat(h, ghostPos_) > 12.f || !mesh.SamplePosition(h, 1.5f, front)) continue;
+    if (Flat(h, ghostPos_) < 1.f || HunterDistance(h) < 2.5f || Flat(h, ghostPos_) > 12.f ||
+        !mesh.SamplePosition(h, 1.5f, front))
+      continue;
     std::vector<glm::vec3> corners;
     float length;
     if (!Route(front, corners, length)) continue;

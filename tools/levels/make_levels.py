@@ -621,7 +621,7 @@ WARM, COLD = [1, 0.78, 0.5], [0.8, 0.85, 1.0]
 
 # The levels in playing order: file name, display name, layout. Each brings in one idea or combines two.
 LEVELS = [
-    # The first scare: two citizens in the parlour; the ghost rises from the bedroom's hearth.
+    # The first scare: two citizens in the parlour; the ghost starts in the bedroom, out of their sight.
     ("Level1", "The First Scare", room(
         "Level1", 16, 12,
         # A partition with a doorway between the parlour (west) and the bedroom (east).
@@ -633,9 +633,9 @@ LEVELS = [
             shove_chair("Chair 3", [-3.2, 0, 1.2], [0.5, 0.33, 0.2, 1], rot=[0, 180, 0]),
             sofa("Sofa", [-5.6, 0, -4.7], 2.4, [0.35, 0.45, 0.6, 1]),
             bookcase("Bookcase", [-1.0, 0, 5.7], 1.8),
-            fireplace("Bedroom Hearth", [5.0, 0, 5.55]),
-            bed("Bed", [6.9, 0, 2.6], [0.7, 0.3, 0.35, 1], rot=[0, -90, 0]),
-            wardrobe("Wardrobe", [7.4, 0, -1.8], rot=[0, -90, 0]),
+            fireplace("Fireplace", [-5.5, 0, 5.55]),
+            bed("Bed", [5.6, 0, 3.9], [0.7, 0.3, 0.35, 1], rot=[0, 180, 0]),
+            wardrobe("Wardrobe", [7.4, 0, -1.0], rot=[0, -90, 0]),
             table("Desk", [4.8, 0, -4.9], 1.4, 0.7, DARK_WOOD),
             shove_chair("Desk Chair", [4.8, 0, -4.1], [0.3, 0.3, 0.35, 1], rot=[0, 180, 0]),
             {"name": "Props", "children": [vase("Desk Vase", [4.4, 0.78, -4.9], [0.3, 0.55, 0.75, 1])] + scatter(
@@ -643,12 +643,12 @@ LEVELS = [
                                  [-6.8, 0.03, -2.5], [0.8, 0.03, -4.8]],
                 [book(1, [0.7, 0.2, 0.2, 1]), book(2, [0.2, 0.4, 0.7, 1]), book(3, [0.8, 0.7, 0.3, 1])])},
         ],
-        ghost_at=hearth_start([5.0, 0, 5.55]),
+        ghost_at=[3.5, 1.0, 5.2],
         lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], WARM), lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
-        exits=[("W", -2.0), ("N", -4.0)],
+        exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
         volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10])],
-        citizens=[([-4.5, 0, -2.0], None), ([-2.0, 0, 3.0], RED)],
+        citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], RED)],
     )),
     # Two rooms and a corridor: a citizen in each room to begin with, two more further in.
     ("Level2", "Two Rooms and a Corridor", room(
@@ -690,7 +690,7 @@ LEVELS = [
         volumes=[post_volume("Hunter's Corner", [7.5, 12, -8], [6.0, 6, 10], [4.0, 4, 7], {
             "colorGrading": {"active": True, "settings": {"saturation": 0.6, "contrast": 1.1,
                                                            "colorFilter": [0.8, 1.0, 0.65, 1]}}})],
-        citizens=[([-6.0, 0, -2.5], None), ([-1.5, 0, 2.5], RED), ([2.0, 0, -3.0], BLUE)],
+        citizens=[([-6.0, 0, -2.5], None), ([-1.5, 0, 2.5], RED), ([2.0, 0, -3.0], GOLD)],
         hunters=[([8.0, 0, 1.0], -90)],
     )),
     # Hiding in a chimney breast: the old three rooms, a hunter walking the hall; the hall's hearth
@@ -915,7 +915,7 @@ def check_exits(name, level):
         x, z = e["position"][0] + jump[0], e["position"][2] + jump[2]
         for x0, z0, x1, z1 in boxes:
             dx, dz = max(x0 - x, 0, x - x1), max(z0 - z, 0, z - z1)
-            if (dx * dx + dz * dz) ** 0.5 < 0.7:
+            if (dx * dx + dz * dz) ** 0.5 < 0.45:  # a citizen is 0.3 wide
                 raise SystemExit(f"{name}: {e['name']}'s jump point ({x:.1f}, {z:.1f}) is blocked by a wall or furniture")
 
 
