@@ -10,6 +10,7 @@ namespace haunt {
 std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>& args, std::string& error) {
   DesktopOptions o;
   std::string clock;  // the flag that set the frame count
+  bool shellAsked = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& out) { return TakeValue(args, i, out, error); };
@@ -57,6 +58,10 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
         error = "--level wants a level number from 1, got \"" + v + "\"";
         return std::nullopt;
       }
+    } else if (a == "--shell") {
+      shellAsked = true;
+    } else if (a == "--design") {
+      o.design = true;
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -68,6 +73,8 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       return std::nullopt;
     }
   }
+  const bool straightIn = o.level > 0 || !o.scene.empty();
+  o.shell = shellAsked || !straightIn;
   if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
   if (o.screenshot.empty() && o.frames) {
     error = "--frames and --seconds go with --screenshot";
@@ -78,13 +85,18 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 
 const char* DesktopUsage() {
   return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N] [--level N]\n"
-         "             [--input SCRIPT.json] [--screenshot PATH.png [--frames N | --seconds S]] | --help\n"
+         "             [--shell] [--design] [--input SCRIPT.json] [--screenshot PATH.png [--frames N | "
+         "--seconds S]]\n"
+         "             | --help\n"
          "  --size WxH         the window size in pixels (default 540x960)\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store (default: the user's own)\n"
          "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
-         "  --level N          start at level N of the level list (one-based)\n"
+         "  --level N          start at level N of the level list (one-based), straight into play\n"
+         "  --shell            boot through the title even with --level or --scene (the default without "
+         "them)\n"
+         "  --design           design mode: the design panel opens as play starts\n"
          "  --input SCRIPT     play an input script (window pixels, bottom-left origin)\n"
          "  --screenshot PATH  draw, save a PNG and exit\n"
          "  --frames N         frames drawn before the screenshot (default 1)\n"

@@ -20,6 +20,11 @@ struct DesktopOptions {
   std::string input;  // an input script fed to the touch model
   uint64_t seed = 1;
   int level = 0;  // one-based level to start at; 0 keeps the stored index
+  // The player's shell (title, level select): on unless --level or --scene starts somewhere
+  // precise, as scripts and tests do; --shell turns it on anyway.
+  bool shell = true;
+  // Design mode: the design panel opens as play starts (and design tools hang on it).
+  bool design = false;
 };
 
 // Screenshots step a fixed frame time, so the same frame count shows the same picture.

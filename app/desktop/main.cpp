@@ -17,6 +17,8 @@
 #include "engine/storage/PrefStore.h"
 #include "engine/ui/UiPointer.h"
 #include "engine/ui/UiTextInput.h"
+#include "game/design_panel/GameDesignPanelOpener.h"
+#include "game/shell/GameShell.h"
 
 using namespace haunt;
 
@@ -63,6 +65,11 @@ int main(int argc, char** argv) {
     return 4;
   }
   StartAtLevel(world, opt.level);
+  if (opt.shell && !EnableShell(world, error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 3;
+  }
+  DesignModeOf(world).on = opt.design;
   StartupWatch watch(world, opt.dataRoot);
   if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
     std::cerr << "haunt: " << (watch.failed() ? watch.reason() : error) << "\n";
@@ -93,16 +100,21 @@ int main(int argc, char** argv) {
     }
     watch.Update();
     const int w = window->drawableWidth(), h = window->drawableHeight();
-    world.GetSystem<RenderSystem>().Build(frame, w, h);
-    renderer.Submit(frame);
-    if (!opt.screenshot.empty() && ++drawn >= opt.frames) {
+    // A screenshot draws only its own frame: the frames before it change nothing drawn, and
+    // software GL at full size would make a long scripted shot take minutes.
+    const bool shotFrame = !opt.screenshot.empty() && ++drawn >= opt.frames;
+    if (opt.screenshot.empty() || shotFrame) {
+      world.GetSystem<RenderSystem>().Build(frame, w, h);
+      renderer.Submit(frame);
+    }
+    if (shotFrame) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
         return 4;
       }
       return 0;
     }
-    window->SwapBuffers();
+    if (opt.screenshot.empty()) window->SwapBuffers();
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "game/level/Analytics.h"
 #include "game/services/GlobalEventsSystem.h"
+#include "game/services/SoundSystem.h"
 
 namespace haunt {
 
@@ -28,6 +29,9 @@ bool InstallSimHooks(World& world, Trace& trace, const SimOptions& opt, std::str
     if (r.score == float(int(r.score))) score = int(r.score);
     trace.Write("analytics",
                 {{"report", r.report}, {"level", r.level}, {"completed", r.completed}, {"score", score}});
+  });
+  SoundSystem::OnReport().Add(&trace, [&trace](const SoundReport& r) {
+    trace.Write("sound", {{"op", r.op}, {"kind", r.kind}, {"name", r.name}});
   });
   if (!opt.input.empty()) {
     try {

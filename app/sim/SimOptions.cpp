@@ -10,8 +10,9 @@ const char* SimUsage() {
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED | "
          "--bot SEED]\n"
          "                 [--watch NAME[,NAME...]]"
-         " [--watch-every S] [--level N] [--panel] | --demos | --difficulty [--runs N] | --check-data | "
-         "--help\n"
+         " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --difficulty [--runs N] | "
+         "--check-data | --help
+"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
@@ -30,6 +31,7 @@ const char* SimUsage() {
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
          "  --level N          start at level N of the level list (one-based)\n"
          "  --panel            trace the design panel's rows once each level is up\n"
+         "  --shell            boot through the title screen as the player programs do\n"
          "  --demos            play every level with its demo script, a line each and a total\n"
          "  --difficulty       play every level with the bot and the random player (--runs seeds each) and\n"
          "                     with no input, a \"difficulty\" line each; exit status 1 if a level breaks a "
@@ -103,6 +105,8 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       }
     } else if (a == "--panel") {
       o.panel = true;
+    } else if (a == "--shell") {
+      o.shell = true;
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;

@@ -27,6 +27,7 @@ struct SimOptions {
   int level = 0;                        // one-based level to start at; 0 keeps the stored index
   bool demos = false;                   // play every level with its demo script and summarise
   bool panel = false;                   // "panel" lines: the design panel's scan at each level start
+  bool shell = false;                   // boot through the title as the player programs do
   bool help = false;
   bool checkData = false;  // validate every file under the data root, then exit
 };

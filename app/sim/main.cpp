@@ -18,6 +18,7 @@
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
+#include "game/shell/GameShell.h"
 
 using namespace haunt;
 
@@ -82,6 +83,10 @@ int main(int argc, char** argv) {
       trace.Write("pref", {{"key", key}, {"deleted", true}});
   };
 
+  if (opt.shell && !EnableShell(world, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
   StartupWatch watch(world, opt.dataRoot);
   if (!InstallSimHooks(world, trace, opt, error) || !BootScene(world, scene, error)) {
     std::cerr << "haunt-sim: " << (watch.failed() ? watch.reason() : error) << "\n";

@@ -16,6 +16,7 @@
 #include "engine/web/WebAudioOutput.h"
 #include "engine/web/WebCanvas.h"
 #include "engine/web/WebFrameLoop.h"
+#include "game/shell/GameShell.h"
 
 using namespace haunt;
 
@@ -49,6 +50,15 @@ struct WebApp {
   }
 };
 
+// "?level=N" starts straight into play at level N, as --level does on the desktop; without it
+// the page boots through the title.
+int LevelFromPage() {
+  return EM_ASM_INT({
+    const m = /[?&]level=([0-9]+)/.exec(location.search);
+    return m ? parseInt(m[1], 10) : 0;
+  });
+}
+
 int Fail(const std::string& why) {
   std::cerr << "haunt: " << why << "\n";
   EM_ASM(
@@ -73,6 +83,9 @@ int main() {
   app->canvas = std::move(canvas);
   app->canvas->Attach(app->world);
   app->world.GetSystem<Audio>().SetBackend(WebAudioOutput::Open(app->world.log()));
+  const int level = LevelFromPage();
+  StartAtLevel(app->world, level);
+  if (level == 0 && !EnableShell(app->world, error)) return Fail(error);
   if (!app->renderer.Init(error) || !BootScene(app->world, scene, error)) return Fail(error);
   EM_ASM({
     if (Module.setStatus) Module.setStatus("");

@@ -13,7 +13,7 @@ const browser = await launch();
 for (const scale of ratios.length ? ratios : [1, 1.5, 3]) {
   const context = await browser.newContext({ viewport: { width: 360, height: 640 }, deviceScaleFactor: scale, hasTouch: true });
   const page = await context.newPage();
-  await page.goto(`${server.url}/haunt.html`);
+  await page.goto(`${server.url}/haunt.html?level=1`);
   await ready(page, "Ghost");
   await untilGameTime(page, 1);
   const { fps, workMs } = await measureFps(page, 5000);

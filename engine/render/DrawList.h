@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <glm/glm.hpp>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ struct DrawLights {
 };
 
 struct MeshDraw {
+  // The most joints a skinned draw carries (a shader's palette array holds this many).
+  static constexpr size_t kMaxJoints = 64;
   const MeshRenderer* renderer = nullptr;
   const Mesh* mesh = nullptr;
   const Material* material = nullptr;  // the first material; null when the renderer has none
@@ -52,6 +55,10 @@ struct MeshDraw {
   glm::vec3 edgeColor{0};  // the glow's colour (emissive)
   bool transparent = false;
   float viewDepth = 0;  // distance of the object's origin along the camera's forward axis
+  // A skinned mesh's joint matrices (at most kMaxJoints), each taking a bind-pose vertex to the mesh's
+  // local space in the current pose: local = sum of weight_i * palette[joint_i] * vertex, then `model`.
+  // Empty for a rigid mesh. Points into the renderer's own storage, like the other pointers here.
+  std::span<const glm::mat4> palette;
 };
 
 // A camera-facing ribbon (a lightning bolt), unlit: three points per triangle.

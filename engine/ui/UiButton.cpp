@@ -6,6 +6,7 @@ void UiButton::Click() {
   if (!IsInteractable()) return;
   onClickCalls.Invoke();
   onClick.Invoke();
+  OnAnyClick().Invoke();
 }
 
 HAUNT_REGISTER(UiButton) {

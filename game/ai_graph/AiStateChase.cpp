@@ -10,6 +10,7 @@ namespace haunt {
 
 HAUNT_REGISTER(AiStateChase) {
   t.Field("chaseRadius", &AiStateChase::chaseRadius);
+  t.Field("attackRadiusRadar", &AiStateChase::attackRadiusRadar);
 }
 
 void AiStateChase::OnStateEnter(AiState*) {
@@ -20,6 +21,9 @@ void AiStateChase::OnStateEnter(AiState*) {
     if (Hitpoints* hp = gameObject().GetComponent<Hitpoints>()) target = Ref<GameObject>(hp->lastAttacker());
   if (UnitAnimatorController* a = animator()) a->Run();
   StartRoutine(Chase());
+  // Last: the trigger may switch the graph on from here. Without a target the chase has left already.
+  TargetsRadar* range = attackRadiusRadar.Get();
+  if (target && range && range->HasAnyTarget()) RaiseTrigger(AiTriggerType::RangeEnter);
 }
 
 void AiStateChase::OnStateExit(AiState*) {

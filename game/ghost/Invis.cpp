@@ -20,6 +20,7 @@ HAUNT_REGISTER(Invis) {
   t.Field("_disappearDuration", &Invis::_disappearDuration);
   t.Field("_maskOffset", &Invis::_maskOffset);
   t.Field("OnAppearedFx", &Invis::OnAppearedFx);
+  t.Field("OnAppearStartFx", &Invis::OnAppearStartFx);
 }
 
 void Invis::Initialize() {
@@ -92,6 +93,7 @@ Routine Invis::Appear(bool appear) {
     co_await WaitForSeconds(_appearDelay);
     --waiting_;
     OnAppearStart();
+    OnAppearStartFx.Invoke();
     isVisible_ = true;
     ++appearing_;
     while (_currentOffset > _maskOffset.x) {

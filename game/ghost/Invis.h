@@ -29,6 +29,7 @@ class Invis : public Singleton<Invis>, public StateReport {
   float _disappearDuration = 0.5f;
   glm::vec2 _maskOffset{-0.5f, 1.5f};
   HookList OnAppearedFx;
+  HookList OnAppearStartFx;  // next to OnAppearStart: the materialising begins
 
   Event<> OnAppearStart;
   Event<> OnAppeared;

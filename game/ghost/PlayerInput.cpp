@@ -32,6 +32,14 @@ void PlayerInput::OnDestroy() {
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &PlayerInput::DisableControl);
 }
 
+// The finger's movement is measured per frame, the loop steps per physics tick: summing the frames'
+// movements between steps keeps a drag's travel the same at every frame rate (a tick sampling one
+// frame's movement counted it twice or three times at low rates, and lost it at high ones).
+void PlayerInput::OnUpdate() {
+  Input& input = world().GetSystem<Input>();
+  if (input.freeTouchCount() > 0) movedSinceLastStep_ += input.GetFreeTouch(0).deltaPosition;
+}
+
 void PlayerInput::DisableControl() {
   world().GetSystem<Input>().SetOnScreenControls(false);
   StopRoutine(loop_);
@@ -54,6 +62,11 @@ void PlayerInput::ResetIntagratedData() {
 Routine PlayerInput::ControlLoop() {
   Input& input = world().GetSystem<Input>();
   for (;;) {
+    // Each step waits first: the loop starts in this component's first-frame hook, and a finger
+    // already down then must reach listeners that subscribe in their own first-frame hooks (the
+    // ghost's movement), which run after this one in the same frame.
+    // One suspension point: the web toolchain's clang 14 crashes splitting a loop with two.
+    co_await (updateMode == UpdateMode::FixedUpdate ? FixedTick() : NextFrame());
     const size_t touches = input.freeTouchCount();  // not those the UI took
     if (touches > 0 && !isControlActive_) {
       isControlActive_ = true;
@@ -61,7 +74,7 @@ Routine PlayerInput::ControlLoop() {
     }
     if (touches > 0 && input.stick().pressed()) {
       glm::vec2 raw = inputMode == InputMode::Delta
-                          ? input.GetFreeTouch(0).deltaPosition * sensitivity * 100.f / input.screenWidth()
+                          ? movedSinceLastStep_ * sensitivity * 100.f / input.screenWidth()
                           : input.stick().value() * sensitivity;
       controlData_ = GetIntegratedData(raw);
     }
@@ -70,8 +83,7 @@ Routine PlayerInput::ControlLoop() {
       fading_ = StartRoutine(ReleaseFading());
     }
     if (isControlActive_) OnControlData();
-    // One suspension point: the web toolchain's clang 14 crashes splitting a loop with two.
-    co_await (updateMode == UpdateMode::FixedUpdate ? FixedTick() : NextFrame());
+    movedSinceLastStep_ = glm::vec2(0.f);
   }
 }
 

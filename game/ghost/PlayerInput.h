@@ -34,6 +34,7 @@ class PlayerInput : public Singleton<PlayerInput> {
   void Initialize() override;
 
  protected:
+  void OnUpdate() override;
   void OnDestroy() override;
 
  private:
@@ -48,6 +49,7 @@ class PlayerInput : public Singleton<PlayerInput> {
   RoutineHandle loop_;
   RoutineHandle fading_;
   std::vector<glm::vec2> window_;
+  glm::vec2 movedSinceLastStep_{0.f};  // the first free touch's movement, in pixels
   bool subscribed_ = false;
 };
 

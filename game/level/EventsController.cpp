@@ -1,18 +1,20 @@
 #include "game/level/EventsController.h"
 
+#include <algorithm>
+
 #include "engine/core/World.h"
 #include "game/level/Analytics.h"
 #include "game/level/LevelLoader.h"
-#include "game/level/LevelsList.h"
+#include "game/level/LevelSession.h"
 
 namespace haunt {
 
 HAUNT_REGISTER(EventsController) {}
 
 namespace {
+// The level played: the stored one, or the one being replayed.
 std::string LevelText() {
-  LevelsList* list = LevelsList::Instance();
-  return std::to_string((list ? list->currentLevelIndex() : 0) + 1);
+  return std::to_string(std::max(0, LevelSession::PlayedIndex()) + 1);
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "game/level/LevelSession.h"
 #include "game/level/LevelsList.h"
 #include "game/services/GlobalEventsSystem.h"
 
@@ -43,7 +44,9 @@ void LevelLoader::OnCreate() {
     world().log().Error("LevelLoader: no level list (Settings/LevelsList); add one to play levels");
     return;
   }
-  const std::string path = list->currentLevel();
+  // A replay builds the completed level the player chose; the stored index stays as it is.
+  const std::string path =
+      LevelSession::Replaying() ? list->levels[size_t(LevelSession::PlayedIndex())] : list->currentLevel();
   if (path.empty()) return;  // an empty list or entry: CheckAsserts tells the designer
   level_ = Ref<GameObject>(Instantiate(path));
   if (!level_) return;  // the broken template is already logged with its location
@@ -61,12 +64,20 @@ void LevelLoader::OnDestroy() {
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &LevelLoader::OnDefeat);
 }
 
+// A level ends once: the citizen count raises Victory again for every leap after it reached zero,
+// and each would step the stored index once more.
 void LevelLoader::OnVictory() {
+  if (ended_) return;
+  ended_ = true;
   onVictory().Invoke();
+  LevelSession::RecordVictory();
+  if (LevelSession::Replaying()) return;
   if (LevelsList* list = LevelsList::Instance()) list->SetCurrentLevelIndex(list->currentLevelIndex() + 1);
 }
 
 void LevelLoader::OnDefeat() {
+  if (ended_) return;
+  ended_ = true;
   onDefeat().Invoke();
 }
 

@@ -5,8 +5,8 @@
 namespace haunt {
 
 // In the gameplay scene: builds the current level from the level list when the scene loads,
-// announces the start, and turns victory and defeat into static notifications; a victory moves
-// the stored level index on. It never reloads the scene itself.
+// announces the start, and turns the level's first victory or defeat into a static notification;
+// a victory moves the stored level index on. It never reloads the scene itself.
 class LevelLoader : public Component {
   HAUNT_TYPE(LevelLoader, Component)
  public:
@@ -33,6 +33,7 @@ class LevelLoader : public Component {
 
   Ref<GameObject> level_;
   bool subscribed_ = false;
+  bool ended_ = false;  // the level's first result is its only one
 };
 
 }  // namespace haunt

@@ -9,12 +9,26 @@ HAUNT_REGISTER(SceneActions) {
   t.Field("target", &SceneActions::target);
   t.Field("showAfterDelay", &SceneActions::showAfterDelay);
   t.Field("delay", &SceneActions::delay);
+  t.Field("showDelay", &SceneActions::showDelay);
   t.Method("Show", &SceneActions::Show);
   t.Method("Hide", &SceneActions::Hide);
   t.Method("ReloadActiveScene", &SceneActions::ReloadActiveScene);
 }
 
 void SceneActions::Show() {
+  if (showDelay > 0.f && isActiveAndEnabled()) {
+    StartRoutine(ShowAfter(showDelay));
+    return;
+  }
+  ShowNow();
+}
+
+Routine SceneActions::ShowAfter(float seconds) {
+  co_await WaitForSeconds(seconds);
+  ShowNow();
+}
+
+void SceneActions::ShowNow() {
   GameObject* go = target ? target.Get() : &gameObject();
   go->SetActive(true);
   if (showAfterDelay) {

@@ -11,12 +11,16 @@ class SceneActions : public Component {
   Ref<GameObject> target;          // what Show and Hide switch; this object when none
   Ref<GameObject> showAfterDelay;  // switched on `delay` seconds (real time) after Show
   float delay = 1.f;
+  // Game seconds Show waits before switching `target` on (a defeat screen lets the death play out).
+  float showDelay = 0.f;
 
   void Show();
   void Hide();
   void ReloadActiveScene();
 
  private:
+  void ShowNow();
+  Routine ShowAfter(float seconds);
   Routine ShowLater();
 };
 

@@ -23,6 +23,8 @@ HAUNT_REGISTER(SoundSettings) {
   t.Field("minFadeVolumeMultiplier", &SoundSettings::minFadeVolumeMultiplier);
   t.Field("sounds", &SoundSettings::sounds);
   t.Field("music", &SoundSettings::music);
+  t.Field("menuMusic", &SoundSettings::menuMusic);
+  t.Field("playMusic", &SoundSettings::playMusic);
 }
 
 const SoundElement* SoundSettings::GetSoundElement(Sound soundType) const {

@@ -30,6 +30,9 @@ class SoundSettings : public PlinthSystemSettings<SoundSettings> {
   float minFadeVolumeMultiplier = 0.2f;  // a fade ends at this fraction of the start volume
   std::vector<SoundElement> sounds;
   std::vector<MusicElement> music;
+  // The tracks for menus and for play (SoundSystem::PlayMusicFor); None plays nothing.
+  Music menuMusic = Music::None;
+  Music playMusic = Music::None;
 
   // The first element whose name hashes to the identifier; logs an error and returns null when none does.
   const SoundElement* GetSoundElement(Sound soundType) const;

@@ -43,6 +43,7 @@ const SoundSettings& SoundSystem::Settings() {
 }
 
 Task<void> SoundSystem::InitializeAsync() {
+  clipPick_.Seed(world().options().seed);
   PrefStore& store = world().GetSystem<Prefs>().store();
   SetMusicOn(store.GetInt("MusicOn", 1) == 1);
   SetSoundOn(store.GetInt("SoundOn", 1) == 1);
@@ -82,9 +83,36 @@ void SoundSystem::PlayComboSequenceSound(Sound type, int semitoneCount) {
 void SoundSystem::PlayNow(Sound sound, AudioSource* source) {
   const SoundElement* element = Settings().GetSoundElement(sound);
   if (!element || element->clips.empty() || !source) return;
-  const int pick = world().random().Range(0, static_cast<int>(element->clips.size()));
-  if (AudioClip* clip = world().GetSystem<Audio>().LoadClip(element->clips[pick]))
+  const int pick = clipPick_.Range(0, static_cast<int>(element->clips.size()));
+  if (AudioClip* clip = world().GetSystem<Audio>().LoadClip(element->clips[pick])) {
     source->PlayOneShot(clip, element->volume);
+    OnReport().Invoke({"play", "fx", element->name});
+  }
+}
+
+void SoundSystem::PlayLoop(Sound sound, AudioSource& source) {
+  if (!soundOn_) return;
+  const SoundElement* element = Settings().GetSoundElement(sound);
+  if (!element || element->clips.empty()) return;
+  const int pick = clipPick_.Range(0, static_cast<int>(element->clips.size()));
+  AudioClip* clip = world().GetSystem<Audio>().LoadClip(element->clips[pick]);
+  if (!clip) return;
+  source.SetClip(clip);
+  source.loop = true;
+  source.volume = element->volume;
+  source.Play();
+  OnReport().Invoke({"play", "fx", element->name});
+}
+
+void SoundSystem::StopLoop(AudioSource& source) {
+  if (!source.isPlaying()) return;
+  std::string name;
+  for (const SoundElement& e : Settings().sounds)
+    for (const std::string& path : e.clips)
+      if (name.empty() && source.clip() && world().GetSystem<Audio>().LoadClip(path) == source.clip())
+        name = e.name;
+  source.Stop();
+  OnReport().Invoke({"stop", "fx", name});
 }
 
 Routine SoundSystem::QueueRoutine() {
@@ -108,26 +136,42 @@ void SoundSystem::PlayMusic(Music music, Music anotherMusic, bool loop, bool fad
     StartRoutine(TwoTracks(music, anotherMusic, loop, fadePrevious));
 }
 
-namespace {
-
-// Gives `source` the clip of `music` and plays it; nothing plays when the music is unknown.
-void StartTrack(World& world, const SoundSettings& settings, AudioSource& source, Music music, bool loop) {
-  const MusicElement* element = settings.GetMusicElement(music);
+void SoundSystem::StartTrack(AudioSource& source, Music music, bool loop) {
+  const MusicElement* element = Settings().GetMusicElement(music);
   if (!element) return;
-  source.SetClip(world.GetSystem<Audio>().LoadClip(element->musicClip));
+  source.SetClip(world().GetSystem<Audio>().LoadClip(element->musicClip));
   source.loop = loop;
-  if (source.clip()) source.Play();
+  if (!source.clip()) return;
+  source.Play();
+  OnReport().Invoke({"play", "music", element->name});
 }
 
-}  // namespace
+std::string SoundSystem::TrackName(AudioSource& source) {
+  if (source.clip())
+    for (const MusicElement& e : Settings().music)
+      if (world().GetSystem<Audio>().LoadClip(e.musicClip) == source.clip()) return e.name;
+  return {};
+}
+
+void SoundSystem::StopTrack(AudioSource& source) {
+  const bool heard = source.isPlaying();
+  source.Stop();
+  if (heard) OnReport().Invoke({"stop", "music", TrackName(source)});
+}
+
+void SoundSystem::PlayMusicFor(MusicMood mood) {
+  const SoundSettings& s = Settings();
+  const Music music = mood == MusicMood::Menu ? s.menuMusic : s.playMusic;
+  if (music != Music::None) PlayMusic(music, true);
+}
 
 Routine SoundSystem::SingleTrack(Music music, bool loop) {
   playingMusic_ = music;
   if (musicSource && musicSource->isPlaying())
     co_await StartRoutine(Fade(musicSource, Settings().musicFadeOutLength));
   if (!musicSource) co_return;
-  musicSource->Stop();
-  StartTrack(world(), Settings(), *musicSource, music, loop);
+  StopTrack(*musicSource);
+  StartTrack(*musicSource, music, loop);
 }
 
 Routine SoundSystem::TwoTracks(Music music, Music anotherMusic, bool loop, bool fadePrevious) {
@@ -152,9 +196,9 @@ Routine SoundSystem::TwoTracks(Music music, Music anotherMusic, bool loop, bool 
   if (fadePrevious && musicSource->isPlaying())
     co_await StartRoutine(Fade(musicSource, Settings().musicFadeOutLength));
   if (!musicSource) co_return;
-  musicSource->Stop();
-  StartTrack(world(), Settings(), *musicSource, music, loop);
-  if (second) StartTrack(world(), Settings(), *second, anotherMusic, loop);
+  StopTrack(*musicSource);
+  StartTrack(*musicSource, music, loop);
+  if (second) StartTrack(*second, anotherMusic, loop);
 }
 
 void SoundSystem::FadeOutMusic() {
@@ -178,6 +222,7 @@ void SoundSystem::FadeOutMusic(Music music) {
 Routine SoundSystem::Fade(Ref<AudioSource> source, float time) {
   if (isFade_ || !source) co_return;
   isFade_ = true;
+  OnReport().Invoke({"fade", "music", TrackName(*source)});
   // The start volume is the main source's, whichever source fades.
   const float start = musicSource ? musicSource->volume : source->volume;
   const float end = start * Settings().minFadeVolumeMultiplier;
@@ -196,15 +241,15 @@ Routine SoundSystem::Fade(Ref<AudioSource> source, float time) {
   isFade_ = false;
   if (!source) co_return;
   source->volume = start;
-  if (source->clip() == faded) source->Stop();
+  if (source->clip() == faded) StopTrack(*source);
 }
 
 void SoundSystem::StopMusic() {
-  if (musicSource) musicSource->Stop();
+  if (musicSource) StopTrack(*musicSource);
 }
 
 void SoundSystem::StopMusic(AudioSource* source) {
-  if (source) source->Stop();
+  if (source) StopTrack(*source);
 }
 
 void SoundSystem::PauseMusic() {

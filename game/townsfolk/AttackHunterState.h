@@ -28,6 +28,8 @@ class AttackHunterState : public HunterState {
   float _dropCulldown = 2.f;
   float _dropDelay = 0.5f;
   HookList OnAttackFx;
+  HookList OnLaserStartFx;  // next to OnLaserFire: the burn begins
+  HookList OnLaserEndFx;    // next to OnLaserOff
 
   void StartState() override;
   void EndState() override;

@@ -36,6 +36,8 @@ HAUNT_REGISTER(AttackHunterState) {
   t.Field("_dropCulldown", &AttackHunterState::_dropCulldown);
   t.Field("_dropDelay", &AttackHunterState::_dropDelay);
   t.Field("OnAttackFx", &AttackHunterState::OnAttackFx);
+  t.Field("OnLaserStartFx", &AttackHunterState::OnLaserStartFx);
+  t.Field("OnLaserEndFx", &AttackHunterState::OnLaserEndFx);
 }
 HAUNT_REGISTER(EndGameHunterState) {}
 
@@ -184,6 +186,7 @@ void AttackHunterState::CollapseLaser() {
 void AttackHunterState::LaserOff() {
   _isLaserFire = false;
   OnLaserOff().Invoke();
+  OnLaserEndFx.Invoke();
 }
 
 bool AttackHunterState::IsReadyToAttack() const {
@@ -228,6 +231,7 @@ void AttackHunterState::LaserStep() {
     if (!_isLaserFire) {
       _isLaserFire = true;
       OnLaserFire().Invoke();
+      OnLaserStartFx.Invoke();
     }
     return;
   }

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/PositionConstraint.h"
 #include "engine/tween/Tweens.h"
 #include "game/services/GlobalEventsSystem.h"
@@ -19,6 +20,9 @@ HAUNT_REGISTER(HunterTrap) {
   t.Field("visual", &HunterTrap::visual);
   t.Field("ActivateFX", &HunterTrap::ActivateFX);
   t.Field("DeactivateFX", &HunterTrap::DeactivateFX);
+  t.Field("OnThrowFx", &HunterTrap::OnThrowFx);
+  t.Field("OnLandFx", &HunterTrap::OnLandFx);
+  t.Field("OnCatchFx", &HunterTrap::OnCatchFx);
 }
 
 void HunterTrap::OnCreate() {
@@ -56,7 +60,19 @@ void HunterTrap::Throw(glm::vec3 point) {
   ReturnToRest();
   if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(false);
   transform().SetParent(nullptr, true);
-  StartRoutine(ThrowRoutine(point));
+  StartRoutine(ThrowRoutine(FloorBelow(point)));
+  OnThrowFx.Invoke();
+}
+
+// Throwers aim at the ghost, which hovers a metre up: the trap lands on the floor under the aim
+// (furniture and hidden volumes let it through), or at the aim itself where no floor is below.
+glm::vec3 HunterTrap::FloorBelow(glm::vec3 point) const {
+  constexpr float kAbove = 0.1f;  // an aim already on the floor still finds it
+  constexpr float kReach = 5.f;
+  auto& physics = world().GetSystem<PhysicsWorld>();
+  const auto hit = physics.Raycast(point + glm::vec3(0, kAbove, 0), {0, -1, 0}, kReach + kAbove,
+                                   physics.GetMask({"Default", "Ground"}));
+  return hit ? hit->point : point;
 }
 
 Routine HunterTrap::ThrowRoutine(glm::vec3 point) {
@@ -68,6 +84,7 @@ Routine HunterTrap::ThrowRoutine(glm::vec3 point) {
     flight.Join(tweens.DoScale(v->transform(), glm::vec3(1.5f, 0.1f, 1.5f), flyTime));
   flight.Join(tweens.DoRotate(transform(), glm::vec3(0.f), flyTime));
   co_await flight;
+  OnLandFx.Invoke();
   StartRoutine(Activation());
 }
 
@@ -84,6 +101,7 @@ Routine HunterTrap::Activation() {
     counter -= world().time().fixedDeltaTime;
     if (!gameOver_ && zone && _zone && zone->IsGhostNear()) {
       phase_ = "caught";
+      OnCatchFx.Invoke();
       GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
       co_await WaitForSeconds(100);
       break;

@@ -26,7 +26,11 @@ class HunterTrap : public Component, public StateReport {
   Ref<GameObject> visual;
   HookList ActivateFX;
   HookList DeactivateFX;
+  HookList OnThrowFx;  // it leaves the hand
+  HookList OnLandFx;   // it reaches the floor
+  HookList OnCatchFx;  // it shuts on the ghost
 
+  // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
   // What the trap is doing: resting, flying, landed, armed, caught, disarming.
   const char* phase() const { return phase_; }
@@ -39,6 +43,7 @@ class HunterTrap : public Component, public StateReport {
  private:
   void ReturnToRest();
   void EndOfGame() { gameOver_ = true; }
+  glm::vec3 FloorBelow(glm::vec3 point) const;
   Routine ThrowRoutine(glm::vec3 point);
   Routine Activation();
 

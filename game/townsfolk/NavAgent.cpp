@@ -112,7 +112,10 @@ Routine NavAgent::MoveRoutine(glm::vec3 goal) {
   isBusy_ = true;
   if (NavMeshAgent* a = agent.Get()) a->SetDestination(goal);
   while (agent && agent->pathPending()) co_await NextFrame();
-  while (agent && agent->pathStatus() == NavPathStatus::Complete &&
+  // A partial path (the goal off the mesh or cut off) is walked to its end, the reachable point
+  // nearest the goal: ending at once would leave a caller that re-plans when the agent stops
+  // running on the spot. Only an invalid path ends the move at once.
+  while (agent && agent->pathStatus() != NavPathStatus::Invalid &&
          agent->remainingDistance() > agent->stoppingDistance)
     co_await NextFrame();
   Stop();

@@ -1,6 +1,7 @@
-// The web build in headless Chromium: the page boots the first level into a phone-sized
-// canvas, a scripted drag through real touch events moves the ghost, and what the game
-// stored is still there after a reload. Skipped when Chromium is missing.
+// The web build in headless Chromium: the page (?level=1) boots the first level into a phone-sized
+// canvas, a scripted drag through real touch events moves the ghost, what the game stored is
+// still there after a reload, and without ?level the page comes up on the title, whose Play
+// starts the level. Skipped when Chromium is missing.
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
@@ -89,7 +90,7 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
   page.on("console", (m) => {
     if (m.type() === "error" || /Error|error:/.test(m.text())) problems.push(m.text());
   });
-  await page.goto(`${server.url}/haunt.html`);
+  await page.goto(`${server.url}/haunt.html?level=1`);
   await ready(page, "Ghost");
 
   await t.test("the canvas fills the portrait screen in device pixels", async () => {
@@ -150,6 +151,18 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     // The earlier reports are still queued, and the level's new start joined them.
     assert.ok(reportsAfter.length > reportsBefore.length, `${reportsAfter.length} reports after the reload`);
     assert.deepEqual(reportsAfter.slice(0, reportsBefore.length), reportsBefore);
+  });
+
+  await t.test("without ?level the page boots through the title, and Play starts the stored level", async () => {
+    await page.goto(`${server.url}/haunt.html`);
+    await ready(page, "PlayButton");
+    assert.equal(await page.evaluate(() => Module.haunt.object("Ghost")), null, "no level behind the title");
+    await untilUnscaled(page, 1.5);
+    const title = await pixels(page, await page.screenshot({ path: path.join(shots, "title.png") }));
+    assert.ok(has(title, 0x584492), "the Play button");
+    // Play sits 180 canvas units below the middle of the 1080 x 1920 screen.
+    await playTouches(page, [{ t: 0.1, touch: "down", x: 540, y: 780 }, { t: 0.15, touch: "up", x: 540, y: 780 }]);
+    await ready(page, "Ghost");
   });
 
   assert.deepEqual(problems, [], "errors on the page");

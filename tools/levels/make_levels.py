@@ -257,6 +257,15 @@ def figure(coat, legs, hat=None):
     return bones
 
 
+def sound(sid, name, mode=None):
+    """A sound effect the character's hooks play (Settings/SoundSettings names them)."""
+    return {"type": "SoundFx", "id": sid, "sound": name} | ({"mode": mode} if mode else {})
+
+
+def play(sid, method="Play"):
+    return [{"target": {"ref": sid}, "method": method}]
+
+
 def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
     return {"name": name, "layer": layer, "position": list(pos),
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
@@ -287,8 +296,10 @@ def citizen_template():
         {"type": "PatrolCitizenState", "_moveSpeed": 1.0, "_visualZone": {"ref": "visualZone"},
          "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
         {"type": "PanicCitizenState", "_moveSpeed": 3.5, "_ragdoll": {"ref": "ragdoll"}, "_jumpDistance": 0.9,
-         "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20]},
-        {"type": "EndGameCitizenState"}],
+         "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20],
+         "OnStartStateFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
+        {"type": "EndGameCitizenState"},
+        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -302,13 +313,16 @@ def citizen_template():
           "children": figure([0.35, 0.55, 0.8, 1], [0.3, 0.3, 0.38, 1])}]}
 
 
-def trap_device(color):
+def trap_device(color, sounds=False):
     """The trap a character throws, resting on its holder behind the character's back until then."""
     holder = {"id": "trapHolder", "name": "TrapHolder", "position": [-0.25, 1.0, -0.2]}
     trap = {"id": "trap", "name": "Trap", "position": [-0.25, 1.0, -0.2], "components": [
         {"type": "PositionConstraint", "source": {"ref": "trapHolder"}},
         {"type": "HunterTrap", "id": "trapComponent", "_zone": {"ref": "trapZone"}, "visual": {"ref": "trapVisual"},
-         "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5}],
+         "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5} | ({
+             "OnThrowFx": play("throwSound"), "OnLandFx": play("landSound"), "ActivateFX": play("armSound"),
+             "OnCatchFx": play("snapSound")} if sounds else {})] + ([
+        sound("landSound", "TrapLand"), sound("armSound", "TrapArm"), sound("snapSound", "TrapSnap")] if sounds else []),
         "children": [
             {"id": "trapVisual", "name": "TrapVisual", "scale": [0.5, 0.5, 0.5], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Cylinder", "size": [1, 0.6, 1]}},
@@ -324,18 +338,21 @@ def hunter_template():
     laser_end = {"id": "laserEnd", "name": "LaserEnd", "position": [0.3, 1.25, 0.55]}
     laser = {"name": "Laser", "components": [
         {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "laserEnd"},
-         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08}]}
-    holder, trap = trap_device([0.95, 0.55, 0.1, 1])
+         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08},
+        sound("laserSound", "LaserBurn", "Loop")]}
+    holder, trap = trap_device([0.95, 0.55, 0.1, 1], sounds=True)
     return {"name": "Hunter", "layer": HUNTER, "components": body("Hunter", HUNTER, 1.5) + [
         {"type": "Hunter", "_los": {"ref": "eyes"}, "_visibleZone": {"ref": "visibleZone"}},
         {"type": "PatrolHunterState", "_moveSpeed": 1.0, "_radarZone": {"ref": "radarZone"},
          "_patrolDelay": [2, 5], "_patrolDistance": [0.5, 1.5]},
         {"type": "ScanedHuntState", "_moveSpeed": 1.4, "_radarZone": {"ref": "radarZone"},
-         "_attackZone": {"ref": "attackZone"}},
+         "_attackZone": {"ref": "attackZone"}, "OnStartStateFx": play("radarSound")},
         {"type": "AttackHunterState", "_moveSpeed": 2.2, "_followZone": {"ref": "followZone"},
          "_laserZone": {"ref": "laserZone"}, "_trapZone": {"ref": "trapZoneRange"}, "_trap": {"ref": "trapComponent"},
-         "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5},
-        {"type": "EndGameHunterState"}],
+         "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5,
+         "OnLaserStartFx": play("laserSound"), "OnLaserEndFx": play("laserSound", "Stop")},
+        {"type": "EndGameHunterState"},
+        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -404,7 +421,9 @@ def watchman_template():
         {"type": "AiStateIdle", "id": "rest"},
         {"type": "AiStateRoute", "id": "route", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 2.4,
          "speedRatio": 0.5, "signRadius": 7, "idleTimeRange": [1, 2]},
-        {"type": "AiStateChase", "id": "chase", "chaseRadius": 9},
+        # Seen first inside the attack range (or again after hiding there), the ghost never arrives in it:
+        # the chase asks the attack radar as it begins.
+        {"type": "AiStateChase", "id": "chase", "chaseRadius": 9, "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "AiStateAttack", "id": "attack", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 1.6,
          "canon": {"ref": "canon"}},
         graph,  # before the weapon: the graph's state is what the watchman reports

@@ -28,6 +28,27 @@ TEST(DesktopOptions, DefaultsAndValues) {
   EXPECT_TRUE(o->input.empty());
 }
 
+TEST(DesktopOptions, ThePlayerBootsThroughTheShellUnlessToldWhereToStart) {
+  struct Case {
+    std::vector<std::string> args;
+    bool shell;
+  };
+  const std::vector<Case> cases = {{{}, true},
+                                   {{"--level", "2"}, false},
+                                   {{"--scene", "Loading"}, false},
+                                   {{"--level", "2", "--shell"}, true},
+                                   {{"--shell", "--scene", "Loading"}, true}};
+  for (const auto& c : cases) {
+    std::string error;
+    auto o = ParseDesktopOptions(c.args, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->shell, c.shell) << ::testing::PrintToString(c.args);
+    EXPECT_FALSE(o->design);
+  }
+  std::string error;
+  EXPECT_TRUE(ParseDesktopOptions({"--design"}, error)->design);
+}
+
 TEST(DesktopOptions, SecondsAreSimulatedFramesAndInputIsAScript) {
   std::string error;
   const std::vector<std::pair<std::string, long>> clock = {{"2.5", 150}, {"0.001", 1}, {"0.5", 30}};

@@ -7,6 +7,14 @@
 namespace haunt {
 namespace {
 
+Mesh Shape(MeshShape shape, glm::vec3 size, std::vector<glm::vec3> points = {}) {
+  Mesh m;
+  m.shape = shape;
+  m.size = size;
+  m.points = std::move(points);
+  return m;
+}
+
 constexpr int S = MeshBuilder::kSegments, R = MeshBuilder::kRings;
 
 TEST(MeshBuilder, CountsAndExtentsPerShape) {
@@ -24,7 +32,7 @@ TEST(MeshBuilder, CountsAndExtentsPerShape) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.shape));
-    MeshData d = MeshBuilder::Build(Mesh{"m", c.shape, c.size, {}, {}, {}, {}});
+    MeshData d = MeshBuilder::Build(Shape(c.shape, c.size));
     EXPECT_EQ(d.vertexCount(), c.vertices);
     EXPECT_EQ(d.indices.size(), c.indices);
     glm::vec3 lo(1e9f), hi(-1e9f);
@@ -44,7 +52,7 @@ TEST(MeshBuilder, CountsAndExtentsPerShape) {
 }
 
 TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
-  MeshData d = MeshBuilder::Build(Mesh{"rock", MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}, {}, {}, {}});
+  MeshData d = MeshBuilder::Build(Shape(MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}));
   ASSERT_EQ(d.vertexCount(), 24u);
   glm::vec3 lo(1e9f), hi(-1e9f);
   for (size_t i = 0; i < d.vertices.size(); i += 6) {
@@ -53,7 +61,7 @@ TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
   }
   EXPECT_EQ(lo, glm::vec3(-2, 0, -3));
   EXPECT_EQ(hi, glm::vec3(1, 2, 1));
-  EXPECT_TRUE(MeshBuilder::Build(Mesh{"none", MeshShape::Points, {}, {}, {}, {}, {}}).indices.empty());
+  EXPECT_TRUE(MeshBuilder::Build(Shape(MeshShape::Points, {})).indices.empty());
 }
 
 }  // namespace

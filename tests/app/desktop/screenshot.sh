@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Renders a scene in a 540x960 window under a virtual display and checks the picture.
 # usage: screenshot.sh HAUNT CHECK DATA SCENE OUT.png [HAUNT OPTIONS...] [-- PROBES...]
-# Without options it draws 30 frames; probes (X,Y=RRGGBB) go to the checker.
+# Without options it draws 30 frames; probes (X,Y=RRGGBB) go to the checker, which expects the
+# --size given (540x960 by default).
 # Exits 77 (skipped) when there is no xvfb-run.
 set -euo pipefail
 haunt=$1 check=$2 data=$3 scene=$4 out=$5
@@ -11,8 +12,10 @@ while [ $# -gt 0 ] && [ "$1" != "--" ]; do options+=("$1"); shift; done
 [ $# -gt 0 ] && shift
 probes=("$@")
 [ ${#options[@]} -gt 0 ] || options=(--frames 30)
+size=540x960
+for ((i = 0; i + 1 < ${#options[@]}; i++)); do [ "${options[$i]}" = --size ] && size=${options[$((i + 1))]}; done
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 77; }
 rm -f "$out"
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x1024x24" \
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" \
   "$haunt" --data "$data" --prefs :memory: --scene "$scene" --screenshot "$out" "${options[@]}"
-"$check" "$out" 540 960 "${probes[@]}"
+"$check" "$out" "${size%x*}" "${size#*x}" "${probes[@]}"

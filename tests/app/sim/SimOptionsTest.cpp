@@ -9,7 +9,7 @@ TEST(SimOptions, ParsesEveryFlag) {
   std::string err;
   auto o =
       ParseSimOptions({"--data", "d", "--prefs", "p.db", "--seed", "7", "--frames", "120", "--dt", "0.02",
-                       "--trace", "out.jsonl", "--scene", "Game", "--input", "in.json", "--panel"},
+                       "--trace", "out.jsonl", "--scene", "Game", "--input", "in.json", "--panel", "--shell"},
                       err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(o->dataRoot, "d");
@@ -22,6 +22,8 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_EQ(o->input, "in.json");
   EXPECT_TRUE(o->panel);
   EXPECT_FALSE(ParseSimOptions({}, err)->panel);
+  EXPECT_TRUE(o->shell);
+  EXPECT_FALSE(ParseSimOptions({}, err)->shell) << "haunt-sim goes straight into play";
   EXPECT_EQ(ParseSimOptions({"--random-input", "42"}, err)->randomInput, 42u);
   EXPECT_FALSE(ParseSimOptions({}, err)->randomInput);
   EXPECT_EQ(ParseSimOptions({"--bot", "9"}, err)->bot, 9u);

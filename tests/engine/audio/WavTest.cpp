@@ -154,17 +154,22 @@ TEST(ShippedSounds, EveryWavInTheDataLoads) {
     if (l == LogLevel::Error) errors.push_back(std::string(m));
   });
   int count = 0;
+  uintmax_t bytes = 0;
   for (auto& e : std::filesystem::directory_iterator(world.options().dataRoot + "/sounds")) {
     if (e.path().extension() != ".wav") continue;
     ++count;
-    AudioClip* c = world.GetSystem<Audio>().LoadClip("sounds/" + e.path().filename().string());
-    ASSERT_TRUE(c) << e.path();
-    EXPECT_GT(c->length(), 0.01f) << e.path();
+    bytes += e.file_size();
+    const std::string name = e.path().filename().string();
+    AudioClip* c = world.GetSystem<Audio>().LoadClip("sounds/" + name);
+    ASSERT_TRUE(c) << name;
+    EXPECT_GT(c->length(), 0.01f) << name;
+    // The web page packs every clip: mono, at most 22 kHz, effects short and music loops a few bars.
+    EXPECT_EQ(c->channels(), 1) << name;
+    EXPECT_LE(c->frequency(), 22050) << name;
+    EXPECT_LE(c->length(), name.starts_with("music_") ? 10.f : 2.f) << name;
   }
   EXPECT_GE(count, 4);
-  // The generated ones stay tiny.
-  for (const char* name : {"boo.wav", "click.wav", "reward.wav", "music_theme.wav"})
-    EXPECT_LT(std::filesystem::file_size(world.options().dataRoot + "/sounds/" + name), 20u * 1024) << name;
+  EXPECT_LT(bytes, 1024u * 1024) << "the sounds folder grew past 1 MB";
   EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

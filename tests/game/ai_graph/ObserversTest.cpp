@@ -106,40 +106,36 @@ TEST_F(ObserversTest,
   (void)enter;
 }
 
-// A state entered with the target already inside never heard it arrive: it hears it once, at the
-// next tick; a state entered with the radar empty hears nothing.
-TEST_F(ObserversTest, AnEnterObserverTellsEachStateEnteredWhileTheRadarHoldsATargetOnce) {
+// Triggers are happenings: one arrival moves the graph once, even where the state it enters answers
+// the same trigger again; a state entered while the target stays inside hears nothing more.
+TEST_F(ObserversTest, OneArrivalInTheRadarTakesOneTransitionWhateverStateTheGraphEnters) {
   GameObject& character = At("Character", {0, 0, 0});
   AiTriggers* hub = Hub(character);
   auto* a = character.AddComponent<AiStateIdle>();
   auto* b = character.AddComponent<AiStateIdle>();
+  auto* c = character.AddComponent<AiStateIdle>();
   auto* any = character.AddComponent<AiStateAny>();
   auto* graph = character.AddComponent<AiGraph>();
   auto go = [](AiTriggerType t, AiState* s) { return AiTransition{t, Ref<AiState>(s)}; };
   graph->aiNodes = std::vector<AiNode>{{Ref<AiState>(any), {go(AiTriggerType::AiEnabled, a)}},
-                                       {Ref<AiState>(a), {go(AiTriggerType::LosEnter, b)}},
-                                       {Ref<AiState>(b), {go(AiTriggerType::LosExit, a)}}};
+                                       {Ref<AiState>(a), {go(AiTriggerType::RangeEnter, b)}},
+                                       {Ref<AiState>(b), {go(AiTriggerType::RangeEnter, c)}}};
   GameObject& radarObject = At("Radar", {0, 0, 0}, &character.transform());
   radarObject.AddComponent<SphereCollider>()->radius = 2;
   radarObject.GetComponent<SphereCollider>()->isTrigger = true;
   radarObject.AddComponent<TargetsRadar>();
   radarObject.AddComponent<AiObserverRange>();
-  GameObject& target = At("Target", {1, 0, 0});
+  GameObject& target = At("Target", {6, 0, 0});
   target.AddComponent<Rigidbody>()->isKinematic = true;
   target.AddComponent<SphereCollider>()->radius = 0.3f;
   graph->Enable();
   Frames(3);
-  const int atStart = Heard(hub, AiTriggerType::RangeEnter);
-  ASSERT_GE(atStart, 1);
+  ASSERT_EQ(graph->CurrentState(), a);
 
-  hub->InvokeTrigger(AiTriggerType::LosEnter);
+  target.transform().SetPosition({1, 0, 0});
   Frames(5);
-  EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), atStart + 1) << "once, not every tick";
-  target.transform().SetPosition({8, 0, 0});
-  Frames(3);
-  hub->InvokeTrigger(AiTriggerType::LosExit);
-  Frames(3);
-  EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), atStart + 1) << "nothing held, nothing told";
+  EXPECT_EQ(Heard(hub, AiTriggerType::RangeEnter), 1);
+  EXPECT_EQ(graph->CurrentState(), b) << "one arrival, one transition";
 }
 
 TEST_F(ObserversTest, TheLineOfSightObserverRaisesLosEnterAndLosExitAsTheSensorAnnouncesThem) {

@@ -33,15 +33,13 @@ struct WatchmanTest : TownRig {
 // The chase's way to the attack is the ghost coming into range; a ghost already in range when the
 // chase begins (first seen there, or seen again after hiding there) must be attacked too.
 TEST_F(WatchmanTest, AGhostSeenInsideTheAttackRangeIsAttackedAndHidingThereEndsTheAttack) {
-  ASSERT_TRUE(Reaches("AiStateChase", 1)) << "he sees the ghost";
-  EXPECT_TRUE(Reaches("AiStateAttack", 0.5)) << "it was in range all along";
+  EXPECT_TRUE(Reaches("AiStateAttack", 1)) << "he sees the ghost, in range all along";
 
   // Hidden behind a wall one unit before him, still inside the range.
   const glm::vec3 at = watchman->transform().position();
   GameObject& wall = Wall(at + glm::vec3(0, 1, 1), {6, 3, 0.3f});
   EXPECT_TRUE(Reaches("AiStateRoute", 0.5)) << "out of sight he gives up";
   world->DestroyNow(&wall);
-  ASSERT_TRUE(Reaches("AiStateChase", 0.5));
   EXPECT_TRUE(Reaches("AiStateAttack", 0.5)) << "seen again, still in range";
 }
 

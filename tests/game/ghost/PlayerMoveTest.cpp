@@ -30,6 +30,44 @@ TEST_F(PlayerMoveTest, AFullDeflectionMovesFiveUnitsASecondAndTurnsTheModelAlong
   EXPECT_NEAR(facing.x, 1.f, 1e-4f);
 }
 
+// The tap that left the result screen can still be down when the next level starts: the input
+// starts before the ghost's movement in the level, and the ghost must still hear that control began.
+TEST_F(PlayerMoveTest, AFingerAlreadyDownAsTheLevelStartsStillMakesTheGhostDissolveAsItMoves) {
+  Touch(TouchAction::Down, {500, 500});
+  Frames(1);
+  MakeGhost();
+  int starts = 0;
+  move->OnMoveStart.Add(this, [&] { ++starts; });
+  input().PushStick({1, 0});
+  Seconds(1);
+  EXPECT_EQ(starts, 1);
+  EXPECT_GT(ghost->transform().position().x, 3.f) << "the drag moves it";
+  EXPECT_FALSE(invis->IsVisible()) << "and it fades out as it goes";
+}
+
+// Dragging by the finger's own movement: the same drag moves the ghost as far whatever the frame
+// rate, though the physics ticks that move it fall unevenly among the frames that sample the finger.
+TEST_F(PlayerMoveTest, ADeltaDragMovesTheGhostAsFarAtEveryFrameRate) {
+  for (double fps : {60.0, 30.0, 20.0}) {
+    SCOPED_TRACE(fps);
+    Open();
+    MakeGhost({0, 1, 0}, false);
+    in->inputMode = PlayerInput::InputMode::Delta;
+    input().SetScreenSize(1080, 1920);
+    const double dt = 1.0 / fps;
+    Frames(1, dt);
+    Touch(TouchAction::Down, {300, 500});
+    Frames(1, dt);
+    for (int i = 1; i <= int(fps); ++i) {  // 324 pixels to the right over a second
+      Touch(TouchAction::Move, {300.f + 324.f * float(i) / float(fps), 500});
+      Frames(1, dt);
+    }
+    Seconds(0.2, dt);  // the finger rests: what was sampled last is used up
+    // 324 / 1080 of the screen is a raw 30, at speed 5 over 0.02 s ticks: 3 units in all.
+    EXPECT_NEAR(ghost->transform().position().x, 3.f, 0.06f);
+  }
+}
+
 TEST_F(PlayerMoveTest, NoDeflectionMovesNothingAndLeavesTheModelAsItWas) {
   MakeGhost({0, 1, 0}, false);
   model->transform().SetLocalRotation(glm::angleAxis(glm::radians(30.f), glm::vec3(0, 1, 0)));

@@ -155,6 +155,27 @@ TEST_F(LevelLoopTest, VictoryStepsTheIndexAfterReportingAndDefeatLeavesIt) {
   EXPECT_EQ(reports.size(), before + 1);
 }
 
+// The citizen count raises Victory again for a leap after it reached zero; the level still ends
+// once: the first result is the one reported and stored.
+TEST_F(LevelLoopTest, OnlyTheFirstResultOfALevelIsReportedAndStepsTheIndex) {
+  KeepReporter();
+  EXPECT_EQ(Load(), "Alpha");
+  reports.clear();
+  GlobalEventsSystem::Invoke(GlobalEventType::Victory);
+  GlobalEventsSystem::Invoke(GlobalEventType::Victory);
+  GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].completed);
+  EXPECT_EQ(stored(), 1) << "one level won, one step";
+  EXPECT_EQ(Load(), "Beta");
+  reports.clear();
+  GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
+  GlobalEventsSystem::Invoke(GlobalEventType::Victory);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_FALSE(reports[0].completed);
+  EXPECT_EQ(stored(), 1) << "a victory after the defeat does not count";
+}
+
 TEST_F(LevelLoopTest, AnEmptyListOrEntryBuildsAndAnnouncesNothing) {
   for (const auto& levels : {std::vector<std::string>{}, std::vector<std::string>{""}}) {
     List(levels);

@@ -28,14 +28,18 @@ TEST_F(ServicesDataTest, ShippedSettingsLoadWithPlayableClips) {
   const SoundSettings* sound = SoundSettings::Instance();
   ASSERT_NE(sound, nullptr);
   ASSERT_FALSE(sound->sounds.empty());
-  ASSERT_EQ(sound->music.size(), 1u);
   Audio& audio = world->GetSystem<Audio>();
   for (const SoundElement& e : sound->sounds) {
     EXPECT_NE(sound->GetSoundElement(static_cast<Sound>(NameHash(e.name))), nullptr);
     ASSERT_FALSE(e.clips.empty()) << e.name;
     for (const std::string& clip : e.clips) EXPECT_NE(audio.LoadClip(clip), nullptr) << clip;
   }
-  EXPECT_NE(audio.LoadClip(sound->GetMusicElement(Music::Theme)->musicClip), nullptr);
+  for (Music m : {sound->menuMusic, sound->playMusic}) {
+    const MusicElement* e = sound->GetMusicElement(m);
+    ASSERT_NE(e, nullptr) << "the menu and the play track are named and defined";
+    EXPECT_NE(audio.LoadClip(e->musicClip), nullptr) << e->name;
+  }
+  EXPECT_NE(sound->menuMusic, sound->playMusic);
 
   const RewardsSystemSettings* rewards = RewardsSystemSettings::Instance();
   ASSERT_NE(rewards, nullptr);

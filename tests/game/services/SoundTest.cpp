@@ -112,10 +112,10 @@ TEST_F(SoundTest, EffectsRequestedWhileOffAreDroppedNotQueued) {
 
 TEST(SoundQueueTest, UnscaledEntriesAreNeverStale) {
   SoundQueue q;
-  q.Push(SoundWithTime(Sound::Whoosh));
+  q.Push(SoundWithTime(Sound::Leap));
   q.Push(SoundWithTime(Sound::Coin, 0.f));
   EXPECT_EQ(q.Advance(0.05f, 100.f, 0.1f, 0.5f), std::nullopt);  // still spacing
-  EXPECT_EQ(q.Advance(0.05f, 100.f, 0.1f, 0.5f), Sound::Whoosh);
+  EXPECT_EQ(q.Advance(0.05f, 100.f, 0.1f, 0.5f), Sound::Leap);
   EXPECT_EQ(q.Advance(0.1f, 100.f, 0.1f, 0.5f), std::nullopt);  // taken but dropped: requested long ago
   EXPECT_EQ(q.workingSound().sound, Sound::Coin);
   EXPECT_TRUE(q.empty());
@@ -125,7 +125,7 @@ TEST(SoundQueueTest, UnscaledEntriesAreNeverStale) {
 
 TEST_F(SoundTest, ImmediateEffectsAndComboPitch) {
   Boot();
-  sound->PlaySoundUnscaled(Sound::Whoosh);
+  sound->PlaySoundUnscaled(Sound::Leap);
   EXPECT_EQ(sound->FXSource->oneShotCount(), 1u);
 
   struct Case {
@@ -238,16 +238,16 @@ TEST_F(SoundTest, NonPositiveFadeLengthEndsAfterOneStep) {
 
 TEST_F(SoundTest, ChangingMusicFadesTheOldTrackFirst) {
   Boot();
-  settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
+  settings->music.push_back({"Rain", "sounds/music_menu.wav"});
   const auto rain = static_cast<Music>(NameHash("Rain"));
   sound->PlayMusic(Music::Theme, true);
   Run(0.2);
   sound->PlayMusic(rain, false);
   EXPECT_TRUE(sound->isFade());
   Run(2.0);
-  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/music_loop.wav"));  // still fading
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/music_theme.wav"));  // still fading
   Run(1.2);
-  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/music_menu.wav"));
   EXPECT_FALSE(sound->musicSource->loop);
   EXPECT_EQ(sound->playingMusic(), rain);
 }
@@ -255,7 +255,7 @@ TEST_F(SoundTest, ChangingMusicFadesTheOldTrackFirst) {
 // A change of music during a fade goes ahead at once; the fade must leave the new track alone.
 TEST_F(SoundTest, MusicChangedDuringAFadeKeepsPlaying) {
   Boot();
-  settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
+  settings->music.push_back({"Rain", "sounds/music_menu.wav"});
   const auto rain = static_cast<Music>(NameHash("Rain"));
   sound->musicSource->volume = 0.8f;
   sound->PlayMusic(Music::Theme, true);
@@ -263,19 +263,19 @@ TEST_F(SoundTest, MusicChangedDuringAFadeKeepsPlaying) {
   sound->FadeOutMusic();
   Run(0.5);
   sound->PlayMusic(rain, true);  // its own fade is ignored: the change goes ahead at once
-  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/music_menu.wav"));
   Run(0.1);
   EXPECT_FALSE(sound->isFade());
   EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.8f);
   Run(4.0);
   EXPECT_TRUE(sound->musicSource->isPlaying());
   EXPECT_FLOAT_EQ(sound->musicSource->volume, 0.8f);
-  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+  EXPECT_EQ(sound->musicSource->clip(), audio().LoadClip("sounds/music_menu.wav"));
 }
 
 TEST_F(SoundTest, TwoTracksPlayOnTwoSourcesOfTheMusicObject) {
   Boot();
-  settings->music.push_back({"Rain", "sounds/whoosh_1.wav"});
+  settings->music.push_back({"Rain", "sounds/music_menu.wav"});
   const auto rain = static_cast<Music>(NameHash("Rain"));
   sound->musicSource->volume = 0.6f;
   sound->PlayMusic(Music::Theme, Music::Theme, true, false);  // the same track twice: ignored
@@ -284,8 +284,8 @@ TEST_F(SoundTest, TwoTracksPlayOnTwoSourcesOfTheMusicObject) {
   sound->PlayMusic(Music::Theme, rain, true, false);
   auto sources = sound->musicSource->gameObject().GetComponents<AudioSource>();
   ASSERT_EQ(sources.size(), 2u);
-  EXPECT_EQ(sources[0]->clip(), audio().LoadClip("sounds/music_loop.wav"));
-  EXPECT_EQ(sources[1]->clip(), audio().LoadClip("sounds/whoosh_1.wav"));
+  EXPECT_EQ(sources[0]->clip(), audio().LoadClip("sounds/music_theme.wav"));
+  EXPECT_EQ(sources[1]->clip(), audio().LoadClip("sounds/music_menu.wav"));
   EXPECT_TRUE(sources[1]->isPlaying());
   EXPECT_TRUE(sources[1]->loop);
   EXPECT_FLOAT_EQ(sources[1]->volume, 0.6f);

@@ -67,6 +67,23 @@ TEST_F(HunterTrapTest, AThrowFliesLandsArmsWatchesAndReturnsToItsOwner) {
   ExpectAtRest();
 }
 
+// Hunters aim at the ghost's root, a metre above the floor in the levels: the trap comes down on
+// the floor below it and still closes on the ghost hovering there; with no floor below the aim, it
+// lands where it was aimed.
+TEST_F(HunterTrapTest, AThrowAtTheHoveringGhostLandsOnTheFloorBelowAndCatchesIt) {
+  ghost->GetComponent<CharacterController>()->center = glm::vec3(0.f);  // the root at its middle
+  Teleport({4, 1, 2});
+  t.trap->Throw({14, 1, 0});  // past the floor's edge
+  Seconds(1.02);
+  EXPECT_LT(glm::distance(t.trapObject->transform().position(), glm::vec3(14, 1, 0)), 1e-3f);
+
+  t.trap->Throw(ghost->transform().position());
+  Seconds(1.02);
+  EXPECT_LT(glm::distance(t.trapObject->transform().position(), glm::vec3(4, 0, 2)), 1e-3f);
+  Seconds(0.5);
+  EXPECT_EQ(defeats, 1);
+}
+
 TEST_F(HunterTrapTest, AGhostOnTheLandingSpotIsCaughtOnceWhenTheTrapArms) {
   Teleport({4, 0, 2});
   t.trap->Throw({4, 0, 2});

@@ -119,10 +119,28 @@ TEST_F(NavAgentTest, ATurnTakesTheShortWayWhateverSignTheRotationIsHeldIn) {
   EXPECT_LE(widest, 10.5f) << "it swung round the long way";
 }
 
-TEST_F(NavAgentTest, AMoveTowardsAnUnreachablePointEndsAtOnce) {
-  Make(test::DividedRoom(), {-3, 0, 0});
-  agent->MoveToPositionAsync({3, 0, 0});
-  EXPECT_GE(Until([&] { return !agent->IsBusy(); }, 0.1), 0);
+// A goal the mesh does not reach (across a wall, or beyond the snap distance like a ghost hidden in
+// a chimney breast) gives a partial path: the move goes as far as it leads, then ends. Ending at
+// once left a hunter re-planning on the spot for as long as the ghost stayed there.
+TEST_F(NavAgentTest, AMoveTowardsAnUnreachablePointWalksThePartialPathToItsEnd) {
+  struct Case {
+    const char* what;
+    NavGeometry room;
+    glm::vec3 goal, end;
+  };
+  const Case cases[] = {{"across the wall", test::DividedRoom(), {3, 0, 0}, {-0.5f, 0, 0}},
+                        {"beyond the mesh", test::Room(), {-3, 0, 14}, {-3, 0, 9.5f}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    Make(c.room, {-3, 0, 0});
+    agent->MoveToPositionAsync(c.goal);
+    ASSERT_EQ(engine->pathStatus(), NavPathStatus::Partial);
+    const double took = Until([&] { return !agent->IsBusy(); }, 15);
+    EXPECT_GT(took, 1.5) << "it walked";
+    EXPECT_LT(glm::distance(position(), c.end), 0.5f) << "to the reachable point nearest the goal";
+    EXPECT_FALSE(engine->hasPath());
+  }
 }
 
 TEST_F(NavAgentTest, StopOnASwitchedOffAgentLeavesItAsItWas) {
