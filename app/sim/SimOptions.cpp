@@ -11,8 +11,7 @@ const char* SimUsage() {
          "--bot SEED]\n"
          "                 [--watch NAME[,NAME...]]"
          " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --difficulty [--runs N] | "
-         "--check-data | --help
-"
+         "--check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --seed N           the seed of the world's random source (default 1)\n"

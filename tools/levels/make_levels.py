@@ -712,10 +712,89 @@ LEVELS = [
         citizens=[([-6.0, 0, -2.5], None), ([-1.5, 0, 2.5], RED), ([2.0, 0, -3.0], GOLD)],
         hunters=[([8.0, 0, 1.0], -90)],
     )),
-    # Hiding in a chimney breast: the old three rooms, a hunter walking the hall; the hall's hearth
-    # hides the ghost from his eyes (his radar still finds it).
-    ("Level4", "The Chimney Breast", room(
-        "Level4", 18, 14,
+    # Two hunters, one in each wing of an L-shaped house; the citizens mingle between them.
+    ("Level4", "Two Hunters", room(
+        "Level4", 22, 16,
+        walls=[(-4.0, -5.0, 0.3, 6.0), (-4.0, 4.0, 0.3, 8.0), (4.0, 4.5, 0.3, 7.0), (4.0, -5.5, 0.3, 5.0),
+               (8.25, 0.0, 5.5, 0.3)],
+        furniture=[
+            fireplace("North Hearth", [0.0, 0, 7.55]),
+            table("Hall Table", [0.0, 0, 0.0], 1.6, 1.0, WOOD),
+            sofa("West Sofa", [-8.0, 0, 6.6], 2.4, [0.35, 0.45, 0.6, 1], rot=[0, 180, 0]),
+            table("West Table", [-7.5, 0, -2.0], 1.6, 1.0, DARK_WOOD),
+            bed("East Bed", [9.5, 0, 5.5], [0.7, 0.3, 0.35, 1], rot=[0, -90, 0]),
+            bookcase("East Shelves", [5.6, 0, -7.55], 2.4, rot=[0, 180, 0]),
+            table("East Desk", [7.5, 0, -3.5], 1.4, 0.7, DARK_WOOD),
+        ],
+        ghost_at=hearth_start([0.0, 0, 7.55]),
+        lights=[lamp("Lamp West", [-7.5, 2.2, 0.0], WARM), lamp("Lamp Hall", [0.0, 2.2, 2.0], WARM),
+                lamp("Lamp East", [7.5, 2.2, 3.0], COLD), lamp("Lamp Study", [7.5, 2.2, -4.0], COLD)],
+        floor_color=[0.34, 0.27, 0.22, 1],
+        exits=[("W", 2.0), ("S", -8.0), ("E", 1.5), ("S", 8.0)],
+        volumes=[gloom("Study Dark", [7.5, 12, -11], [7.0, 6, 10], [5.0, 4, 7])],
+        citizens=[([-7.0, 0, 4.0], None), ([-8.5, 0, 1.0], RED), ([0.0, 0, -4.0], BLUE), ([1.5, 0, 3.5], GOLD),
+                  ([8.0, 0, 2.5], GREEN), ([6.0, 0, -2.0], PLUM)],
+        hunters=[([-7.5, 0, -6.5], 90), ([9.5, 0, -6.0], -90)],
+    )),
+    # The haunted house's props: visitors who panic at the ghost's boo, a watchman in the gallery, and
+    # the props the ghost can knock about.
+    ("Level5", "The Haunted House", room(
+        "Level5", 20, 14,
+        # The visitors' parlour and hall (west), and the gallery the watchman walks (east), behind a wall
+        # whose only doorway is at its south end, out of sight of his route.
+        walls=[(3.5, 1.3, 0.3, 11.4), (-4.5, -4.5, 4.0, 0.3)],
+        furniture=[
+            table("Parlour Table", [-5.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
+            shove_chair("Parlour Chair", [-5.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
+            shove_chair("Hall Chair", [-1.0, 0, -2.0], [0.45, 0.3, 0.2, 1]),
+            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
+            {"name": "Props", "children": [vase("Parlour Vase", [-5.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1]),
+                                           vase("Gallery Vase", [7.5, 0.78, 2.0], [0.4, 0.6, 0.7, 1])] + scatter(
+                "Candle Scatter", [[-1.5, 0.03, 5.0], [-8.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
+                                   [1.5, 0.03, 5.5]],
+                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
+            bookcase("Gallery Shelves", [9.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
+            table("Gallery Table", [7.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
+            fireplace("Parlour Hearth", [-6.5, 0, -6.55]),
+            wardrobe("Hall Wardrobe", [-9.4, 0, 5.0], rot=[0, 90, 0]),
+        ],
+        ghost_at=hearth_start([-6.5, 0, -6.55]),
+        lights=[lamp("Lamp Parlour", [-5.5, 2.2, 1.5], [1, 0.75, 0.5]), lamp("Lamp Gallery", [6.5, 2.2, 0.0], COLD)],
+        floor_color=[0.3, 0.24, 0.2, 1],
+        exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
+        # The watchman's gallery is lit cold and dim.
+        volumes=[gloom("Gallery Gloom", [6.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
+        kit=[route("gallery", "Gallery Route", [(6.0, 5.0), (9.0, 5.0), (9.0, -1.0), (6.0, -1.0)])] +
+            watchmen([([6.0, 0, 5.0], 90, "gallery")]) +
+            visitors([[-6.5, 0, 3.5], [-3.0, 0, 5.0], [-7.0, 0, -1.0], [0.5, 0, 1.0], [6.5, 0, -4.5]]),
+        ghost_components=[{"type": "ScareTrigger", "booRadius": 5, "checkLayer": ["Citizen"]}],
+    )),
+    # A crowd: ten citizens in a ballroom, two hunters at the doors.
+    ("Level6", "The Crowd", room(
+        "Level6", 24, 16,
+        walls=[(-8.0, -3.0, 0.3, 10.0), (8.0, 3.0, 0.3, 10.0)],
+        furniture=[
+            fireplace("Ballroom Hearth", [-10.5, 0, 7.55]),
+            table("Buffet", [0.0, 0, 6.0], 3.0, 1.0, WOOD),
+            table("Round Table 1", [-3.5, 0, -1.0], 1.2, 1.2, DARK_WOOD),
+            table("Round Table 2", [3.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
+            sofa("Cloakroom Sofa", [-10.5, 0, -6.6], 2.0, [0.35, 0.45, 0.6, 1]),
+            bookcase("Library Shelves", [10.5, 0, 7.55], 2.0),
+        ],
+        ghost_at=hearth_start([-10.5, 0, 7.55]),
+        lights=[lamp("Lamp Ballroom 1", [-3.0, 2.2, 2.0], WARM), lamp("Lamp Ballroom 2", [3.0, 2.2, -2.0], WARM),
+                lamp("Lamp Library", [10.0, 2.2, 0.0], COLD)],
+        floor_color=[0.4, 0.32, 0.24, 1],
+        exits=[("W", -5.0), ("E", 5.0), ("N", 4.0), ("S", -4.0)],
+        citizens=[([-5.0, 0, 4.0], None), ([-2.0, 0, 3.0], RED), ([1.0, 0, 4.0], GREEN), ([4.0, 0, 4.5], GOLD),
+                  ([-4.0, 0, -4.0], BLUE), ([0.0, 0, -2.5], PLUM), ([3.0, 0, -5.0], RED), ([5.5, 0, -2.0], GREEN),
+                  ([-10.0, 0, 2.0], GOLD), ([10.0, 0, -3.0], BLUE)],
+        hunters=[([-10.0, 0, -4.0], 90), ([10.0, 0, 4.0], -90)],
+    )),
+    # Hiding in a chimney breast: three rooms, a hunter walking the hall; the hall's hearth hides the
+    # ghost from his eyes (his radar still finds it).
+    ("Level7", "The Chimney Breast", room(
+        "Level7", 18, 14,
         # Kitchen (west), hall (middle) and study (east), joined by doorways.
         walls=[(-3.0, -4.5, 0.3, 5.0), (-3.0, 4.5, 0.3, 5.0), (3.0, -3.75, 0.3, 6.5), (3.0, 5.25, 0.3, 3.5)],
         furniture=[
@@ -747,10 +826,31 @@ LEVELS = [
         citizens=[([-6.0, 0, -3.0], None), ([-6.5, 0, 3.5], GOLD), ([5.0, 0, 3.5], GREEN), ([5.5, 0, -3.0], RED)],
         hunters=[([0.0, 0, -5.0], 0)],
     )),
+    # The watchman's route: he walks round the middle of the gallery; the citizens stand in the alcoves.
+    ("Level8", "The Watchman's Route", room(
+        "Level8", 20, 16,
+        walls=[(0.0, 0.0, 6.0, 4.0), (-6.5, 4.0, 0.3, 8.0), (6.5, -4.0, 0.3, 8.0)],
+        furniture=[
+            fireplace("Gallery Hearth", [-8.5, 0, 7.55]),
+            bookcase("Alcove Shelves", [8.0, 0, 7.75], 2.4),
+            sofa("Gallery Sofa", [-3.0, 0, -7.0], 2.4, [0.5, 0.2, 0.25, 1]),
+            table("Alcove Table", [-8.5, 0, -4.0], 1.2, 1.2, WOOD),
+            table("East Table", [8.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
+        ],
+        ghost_at=hearth_start([-8.5, 0, 7.55]),
+        lights=[lamp("Lamp North", [0.0, 2.2, 5.0], WARM), lamp("Lamp South", [0.0, 2.2, -5.0], COLD)],
+        floor_color=[0.3, 0.24, 0.2, 1],
+        exits=[("W", -6.0), ("E", 6.0), ("N", 4.0)],
+        volumes=[gloom("Gallery Gloom", [0.0, 12, -10], [10.0, 6, 10], [7.0, 4, 7], vignette=0.7)],
+        citizens=[([-8.5, 0, 1.5], None), ([-4.0, 0, 6.5], RED), ([8.5, 0, -3.0], GREEN), ([4.0, 0, -6.5], GOLD),
+                  ([8.5, 0, 5.0], BLUE)],
+        kit=[route("gallery", "Gallery Route", [(-4.5, 3.5), (4.5, 3.5), (4.5, -3.5), (-4.5, -3.5)])] +
+            watchmen([([-4.5, 0, 3.5], 90, "gallery")]),
+    )),
     # The trap and escaping it: a hunter stands between the ghost and the far room, so a careless
     # crossing of the middle earns a trap; the parlour and the bedroom must both be visited.
-    ("Level5", "The Trap", room(
-        "Level5", 22, 14,
+    ("Level9", "The Trap", room(
+        "Level9", 22, 14,
         # Each side room has two doorways onto the middle one, so there is always a way round him.
         walls=[(-3.5, -6.0, 0.3, 2.0), (-3.5, -0.5, 0.3, 5.0), (-3.5, 5.5, 0.3, 3.0),
                (3.5, -6.0, 0.3, 2.0), (3.5, -0.5, 0.3, 5.0), (3.5, 5.5, 0.3, 3.0)],
@@ -771,107 +871,8 @@ LEVELS = [
         citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([7.0, 0, -2.0], GREEN), ([8.0, 0, 4.5], GOLD)],
         hunters=[([0.0, 0, -1.5], 0)],
     )),
-    # Two hunters, one in each wing of an L-shaped house; the citizens mingle between them.
-    ("Level6", "Two Hunters", room(
-        "Level6", 22, 16,
-        walls=[(-4.0, -5.0, 0.3, 6.0), (-4.0, 4.0, 0.3, 8.0), (4.0, 4.5, 0.3, 7.0), (4.0, -5.5, 0.3, 5.0),
-               (7.5, 0.0, 7.0, 0.3)],
-        furniture=[
-            fireplace("North Hearth", [0.0, 0, 7.55]),
-            table("Hall Table", [0.0, 0, 0.0], 1.6, 1.0, WOOD),
-            sofa("West Sofa", [-8.0, 0, 6.6], 2.4, [0.35, 0.45, 0.6, 1], rot=[0, 180, 0]),
-            table("West Table", [-7.5, 0, -2.0], 1.6, 1.0, DARK_WOOD),
-            bed("East Bed", [9.5, 0, 5.5], [0.7, 0.3, 0.35, 1], rot=[0, -90, 0]),
-            bookcase("East Shelves", [5.6, 0, -7.55], 2.4, rot=[0, 180, 0]),
-            table("East Desk", [7.5, 0, -3.5], 1.4, 0.7, DARK_WOOD),
-        ],
-        ghost_at=hearth_start([0.0, 0, 7.55]),
-        lights=[lamp("Lamp West", [-7.5, 2.2, 0.0], WARM), lamp("Lamp Hall", [0.0, 2.2, 2.0], WARM),
-                lamp("Lamp East", [7.5, 2.2, 3.0], COLD), lamp("Lamp Study", [7.5, 2.2, -4.0], COLD)],
-        floor_color=[0.34, 0.27, 0.22, 1],
-        exits=[("W", 2.0), ("S", -8.0), ("E", 1.5), ("S", 8.0)],
-        volumes=[gloom("Study Dark", [7.5, 12, -11], [7.0, 6, 10], [5.0, 4, 7])],
-        citizens=[([-7.0, 0, 3.0], None), ([-8.0, 0, -5.0], RED), ([0.0, 0, -4.0], BLUE), ([1.5, 0, 3.5], GOLD),
-                  ([8.0, 0, 2.0], GREEN), ([6.5, 0, -5.5], PLUM)],
-        hunters=[([-7.0, 0, -1.0], 90), ([8.5, 0, -2.0], -90)],
-    )),
-    # The watchman's route: he walks round the middle of the gallery; the citizens stand in the alcoves.
-    ("Level7", "The Watchman's Route", room(
-        "Level7", 20, 16,
-        walls=[(0.0, 0.0, 6.0, 4.0), (-6.5, 4.0, 0.3, 8.0), (6.5, -4.0, 0.3, 8.0)],
-        furniture=[
-            fireplace("Gallery Hearth", [-8.5, 0, 7.55]),
-            bookcase("Alcove Shelves", [8.0, 0, 7.75], 2.4),
-            sofa("Gallery Sofa", [-3.0, 0, -7.0], 2.4, [0.5, 0.2, 0.25, 1]),
-            table("Alcove Table", [-8.5, 0, -4.0], 1.2, 1.2, WOOD),
-            table("East Table", [8.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
-        ],
-        ghost_at=hearth_start([-8.5, 0, 7.55]),
-        lights=[lamp("Lamp North", [0.0, 2.2, 5.0], WARM), lamp("Lamp South", [0.0, 2.2, -5.0], COLD)],
-        floor_color=[0.3, 0.24, 0.2, 1],
-        exits=[("W", -6.0), ("E", 6.0), ("N", 4.0)],
-        volumes=[gloom("Gallery Gloom", [0.0, 12, -10], [10.0, 6, 10], [7.0, 4, 7], vignette=0.7)],
-        citizens=[([-8.5, 0, 1.5], None), ([-4.0, 0, 6.5], RED), ([8.5, 0, -3.0], GREEN), ([4.0, 0, -6.5], GOLD),
-                  ([8.5, 0, 5.0], BLUE)],
-        kit=[route("gallery", "Gallery Route", [(-4.5, 3.5), (4.5, 3.5), (4.5, -3.5), (-4.5, -3.5)])] +
-            watchmen([([-4.5, 0, 3.5], 90, "gallery")]),
-    )),
-    # The haunted house's props: visitors who panic at the ghost's boo, a watchman in the gallery, and
-    # the props the ghost can knock about.
-    ("Level8", "The Haunted House", room(
-        "Level8", 20, 14,
-        # The visitors' parlour and hall (west), and the gallery the watchman walks (east), behind a wall
-        # whose only doorway is at its south end, out of sight of his route.
-        walls=[(3.5, 1.3, 0.3, 11.4), (-4.5, -4.5, 4.0, 0.3)],
-        furniture=[
-            table("Parlour Table", [-5.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
-            shove_chair("Parlour Chair", [-5.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
-            shove_chair("Hall Chair", [-1.0, 0, -2.0], [0.45, 0.3, 0.2, 1]),
-            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
-            {"name": "Props", "children": [vase("Parlour Vase", [-5.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1]),
-                                           vase("Gallery Vase", [7.5, 0.78, 2.0], [0.4, 0.6, 0.7, 1])] + scatter(
-                "Candle Scatter", [[-1.5, 0.03, 5.0], [-8.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
-                                   [1.5, 0.03, 5.5]],
-                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
-            bookcase("Gallery Shelves", [9.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
-            table("Gallery Table", [7.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
-            fireplace("Parlour Hearth", [-6.5, 0, -6.55]),
-            wardrobe("Hall Wardrobe", [-9.4, 0, 5.0], rot=[0, 90, 0]),
-        ],
-        ghost_at=hearth_start([-6.5, 0, -6.55]),
-        lights=[lamp("Lamp Parlour", [-5.5, 2.2, 1.5], [1, 0.75, 0.5]), lamp("Lamp Gallery", [6.5, 2.2, 0.0], COLD)],
-        floor_color=[0.3, 0.24, 0.2, 1],
-        exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
-        # The watchman's gallery is lit cold and dim.
-        volumes=[gloom("Gallery Gloom", [6.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
-        kit=[route("gallery", "Gallery Route", [(6.0, 5.0), (9.0, 5.0), (9.0, -1.0), (6.0, -1.0)])] +
-            watchmen([([6.0, 0, 5.0], 90, "gallery")]) +
-            visitors([[-6.5, 0, 3.5], [-3.0, 0, 5.0], [-7.0, 0, -1.0], [0.5, 0, 1.0], [6.5, 0, -4.5]]),
-        ghost_components=[{"type": "ScareTrigger", "booRadius": 5, "checkLayer": ["Citizen"]}],
-    )),
-    # A crowd: ten citizens in a ballroom, two hunters at the doors.
-    ("Level9", "The Crowd", room(
-        "Level9", 24, 16,
-        walls=[(-8.0, -3.0, 0.3, 10.0), (8.0, 3.0, 0.3, 10.0)],
-        furniture=[
-            fireplace("Ballroom Hearth", [-10.5, 0, 7.55]),
-            table("Buffet", [0.0, 0, 6.0], 3.0, 1.0, WOOD),
-            table("Round Table 1", [-3.5, 0, -1.0], 1.2, 1.2, DARK_WOOD),
-            table("Round Table 2", [3.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
-            sofa("Cloakroom Sofa", [-10.5, 0, -6.6], 2.0, [0.35, 0.45, 0.6, 1]),
-            bookcase("Library Shelves", [10.5, 0, 7.55], 2.0),
-        ],
-        ghost_at=hearth_start([-10.5, 0, 7.55]),
-        lights=[lamp("Lamp Ballroom 1", [-3.0, 2.2, 2.0], WARM), lamp("Lamp Ballroom 2", [3.0, 2.2, -2.0], WARM),
-                lamp("Lamp Library", [10.0, 2.2, 0.0], COLD)],
-        floor_color=[0.4, 0.32, 0.24, 1],
-        exits=[("W", -5.0), ("E", 5.0), ("N", 4.0), ("S", -4.0)],
-        citizens=[([-5.0, 0, 4.0], None), ([-2.0, 0, 3.0], RED), ([1.0, 0, 4.0], GREEN), ([4.0, 0, 4.5], GOLD),
-                  ([-4.0, 0, -4.0], BLUE), ([0.0, 0, -2.5], PLUM), ([3.0, 0, -5.0], RED), ([5.5, 0, -2.0], GREEN),
-                  ([-10.0, 0, 2.0], GOLD), ([10.0, 0, -3.0], BLUE)],
-        hunters=[([-10.0, 0, -4.0], 90), ([10.0, 0, 4.0], -90)],
-    )),
-    # The finale: the manor's gallery and three rooms, three hunters and a watchman on the gallery.
+    # The finale: the manor's gallery and three rooms, two hunters in the far corners and a watchman on the
+    # gallery.
     ("Level10", "The Manor", room(
         "Level10", 22, 18,
         # A long gallery across the north, three rooms below it.
@@ -896,9 +897,9 @@ LEVELS = [
         exits=[("N", -9.0), ("N", 9.0), ("W", -5.0), ("E", -2.0)],
         # The dining room is the manor's dark cellar of a room.
         volumes=[gloom("Dining Dark", [-7.25, 12, -12], [7.5, 6, 11], [5.5, 4, 8], vignette=0.95, exposure=-0.9)],
-        citizens=[([-8.0, 0, 5.5], None), ([2.0, 0, 6.0], GOLD), ([-7.0, 0, -1.0], PLUM), ([-8.5, 0, -6.5], GREEN),
-                  ([1.5, 0, -1.5], RED), ([-1.5, 0, -6.0], BLUE), ([6.5, 0, -1.0], GOLD), ([8.0, 0, 5.5], GREEN)],
-        hunters=[([9.0, 0, 6.0], 180), ([-9.5, 0, -7.5], 0), ([8.0, 0, -7.5], 0)],
+        citizens=[([-8.0, 0, 5.5], None), ([2.0, 0, 6.0], GOLD), ([-7.0, 0, -1.0], PLUM), ([-6.0, 0, -5.5], GREEN),
+                  ([1.5, 0, -1.5], RED), ([-1.5, 0, -6.0], BLUE), ([6.5, 0, -1.0], GOLD), ([5.0, 0, 5.5], GREEN)],
+        hunters=[([-9.5, 0, -7.5], 0), ([9.0, 0, -7.0], 0)],
         kit=[route("gallery", "Gallery Route", [(-8.0, 4.5), (8.0, 4.5)])] + watchmen([([-8.0, 0, 4.5], 90, "gallery")]),
     )),
 ]
