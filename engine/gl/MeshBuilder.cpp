@@ -135,8 +135,23 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
       break;
     }
     case MeshShape::Triangles: {
-      // Each triangle gets its own vertices and its face normal; indices out of range are skipped.
       const auto& v = mesh.vertices;
+      const bool colored = mesh.colors.size() == v.size();
+      if (mesh.normals.size() == v.size()) {
+        for (size_t i = 0; i < v.size(); ++i) {
+          b.Vertex(v[i], mesh.normals[i]);
+          if (colored)
+            b.d.colors.insert(b.d.colors.end(),
+                              {mesh.colors[i].r, mesh.colors[i].g, mesh.colors[i].b, mesh.colors[i].a});
+        }
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+          const int32_t a = mesh.triangles[i], c = mesh.triangles[i + 1], e = mesh.triangles[i + 2];
+          if (std::min({a, c, e}) >= 0 && size_t(std::max({a, c, e})) < v.size())
+            b.Tri(uint32_t(a), uint32_t(c), uint32_t(e));
+        }
+        break;
+      }
+      // Each triangle gets its own vertices and its face normal; indices out of range are skipped.
       for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
         const int32_t a = mesh.triangles[i], c = mesh.triangles[i + 1], e = mesh.triangles[i + 2];
         if (std::min({a, c, e}) < 0 || size_t(std::max({a, c, e})) >= v.size()) continue;
@@ -145,11 +160,63 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
         if (len < 1e-12f) continue;  // degenerate: nothing to draw
         n /= len;
         b.Tri(b.Vertex(v[size_t(a)], n), b.Vertex(v[size_t(c)], n), b.Vertex(v[size_t(e)], n));
+        if (colored)
+          for (int32_t k : {a, c, e}) {
+            const glm::vec4 col = mesh.colors[size_t(k)];
+            b.d.colors.insert(b.d.colors.end(), {col.r, col.g, col.b, col.a});
+          }
       }
       break;
     }
   }
   return b.d;
+}
+
+bool MeshBuilder::IsModel(const Mesh& mesh) {
+  const size_t n = mesh.vertices.size();
+  return mesh.shape == MeshShape::Triangles && n > 0 &&
+         (mesh.normals.size() == n || mesh.colors.size() == n || mesh.skinned());
+}
+
+ModelData MeshBuilder::BuildModel(const Mesh& mesh) {
+  ModelData d;
+  const auto& v = mesh.vertices;
+  const size_t n = v.size();
+  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    const int32_t a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+    if (std::min({a, b, c}) < 0 || size_t(std::max({a, b, c})) >= n) continue;
+    d.indices.insert(d.indices.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+  }
+  std::vector<glm::vec3> normals = mesh.normals;
+  if (normals.size() != n) {
+    normals.assign(n, glm::vec3(0));
+    for (size_t i = 0; i < d.indices.size(); i += 3) {
+      const uint32_t a = d.indices[i], b = d.indices[i + 1], c = d.indices[i + 2];
+      const glm::vec3 face = glm::cross(v[b] - v[a], v[c] - v[a]);  // its length is twice the area
+      for (uint32_t k : {a, b, c}) normals[k] += face;
+    }
+    for (glm::vec3& nn : normals) {
+      const float len = glm::length(nn);
+      nn = len > 1e-12f ? nn / len : glm::vec3(0, 1, 0);
+    }
+  }
+  const bool colours = mesh.colors.size() == n, skin = mesh.skinned() && mesh.weights.size() == n;
+  d.vertices.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    ModelVertex& o = d.vertices[i];
+    const glm::vec4 col = colours ? mesh.colors[i] : glm::vec4(1);
+    const glm::vec4 w = skin ? mesh.weights[i] : glm::vec4(0);
+    for (int k = 0; k < 3; ++k) {
+      o.position[k] = v[i][k];
+      o.normal[k] = normals[i][k];
+    }
+    for (int k = 0; k < 4; ++k) {
+      o.color[k] = col[k];
+      o.weights[k] = w[k];
+      o.joints[k] = skin ? mesh.joints[i][k] : 0;
+    }
+  }
+  return d;
 }
 
 }  // namespace haunt

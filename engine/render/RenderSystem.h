@@ -9,9 +9,13 @@
 namespace haunt {
 
 class Camera;
+class ContactShadow;
+class FloorMark;
 class Light;
 class LightningBolt;
 class MeshRenderer;
+class ParticleEmitter;
+class ScreenMarker;
 
 // The render components of a world, kept by registration: renderers, cameras and
 // bolts while they are enabled on an active object, lights from creation to
@@ -22,7 +26,8 @@ class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world) : WorldSystem(world) {}
 
-  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light.
+  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light, ContactShadow, and
+  // the effects (ParticleEmitter, ScreenMarker, FloorMark).
   template <class T>
   void Add(T* c) {
     auto& list = List<T>();
@@ -43,9 +48,16 @@ class RenderSystem : public WorldSystem {
   void Build(DrawList& out, int width, int height) const;
 
  private:
-  void BuildLights(DrawLights& out) const;
+  // Returns the key light: the sun (the first directional light switched on) when it casts shadows.
+  const Light* BuildLights(DrawLights& out) const;
   void BuildMeshes(DrawList& out) const;
+  void BuildBatches(DrawList& out) const;
+  void BuildShadow(DrawList& out, const Light& key) const;
+  void BuildContactShadows(DrawList& out) const;
   void BuildStrips(DrawList& out) const;
+  // The effects (RenderFx.cpp): floor marks as strips, particle batches, screen markers.
+  void BuildFx(DrawList& out) const;
+  void BuildMarkers(DrawList& out) const;
   template <class T>
   std::vector<T*>& List() {
     if constexpr (std::is_same_v<T, MeshRenderer>)
@@ -54,6 +66,14 @@ class RenderSystem : public WorldSystem {
       return cameras_;
     else if constexpr (std::is_same_v<T, LightningBolt>)
       return bolts_;
+    else if constexpr (std::is_same_v<T, ContactShadow>)
+      return contactShadows_;
+    else if constexpr (std::is_same_v<T, ParticleEmitter>)
+      return emitters_;
+    else if constexpr (std::is_same_v<T, ScreenMarker>)
+      return markers_;
+    else if constexpr (std::is_same_v<T, FloorMark>)
+      return floorMarks_;
     else {
       static_assert(std::is_same_v<T, Light>, "not a registered render component");
       return lights_;
@@ -64,6 +84,10 @@ class RenderSystem : public WorldSystem {
   std::vector<Camera*> cameras_;
   std::vector<LightningBolt*> bolts_;
   std::vector<Light*> lights_;
+  std::vector<ContactShadow*> contactShadows_;
+  std::vector<ParticleEmitter*> emitters_;
+  std::vector<ScreenMarker*> markers_;
+  std::vector<FloorMark*> floorMarks_;
 };
 
 }  // namespace haunt

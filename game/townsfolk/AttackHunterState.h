@@ -28,6 +28,7 @@ class AttackHunterState : public HunterState {
   float _dropCulldown = 2.f;
   float _dropDelay = 0.5f;
   HookList OnAttackFx;
+  HookList OnDropStartFx;  // the wind-up of a throw begins (the trap's landing spot can be shown)
   HookList OnLaserStartFx;  // next to OnLaserFire: the burn begins
   HookList OnLaserEndFx;    // next to OnLaserOff
 

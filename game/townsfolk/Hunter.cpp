@@ -36,6 +36,7 @@ HAUNT_REGISTER(AttackHunterState) {
   t.Field("_dropCulldown", &AttackHunterState::_dropCulldown);
   t.Field("_dropDelay", &AttackHunterState::_dropDelay);
   t.Field("OnAttackFx", &AttackHunterState::OnAttackFx);
+  t.Field("OnDropStartFx", &AttackHunterState::OnDropStartFx);
   t.Field("OnLaserStartFx", &AttackHunterState::OnLaserStartFx);
   t.Field("OnLaserEndFx", &AttackHunterState::OnLaserEndFx);
 }
@@ -260,6 +261,7 @@ void AttackHunterState::TrapStep() {
 Routine AttackHunterState::Drop() {
   if (!IsReadyToAttack()) co_return;
   _lastAttackTime = float(world().time().time);
+  OnDropStartFx.Invoke();
   co_await WaitForSeconds(_dropDelay);
   if (HunterTrap* trap = _trap.Get())
     if (GameObject* g = Ghost()) trap->Throw(g->transform().position());

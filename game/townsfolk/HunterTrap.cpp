@@ -57,6 +57,7 @@ void HunterTrap::ReturnToRest() {
 }
 
 void HunterTrap::Throw(glm::vec3 point) {
+  target_ = point;
   ReturnToRest();
   if (PositionConstraint* c = constraint_.Get()) c->SetConstraintActive(false);
   transform().SetParent(nullptr, true);

@@ -32,6 +32,8 @@ class HunterTrap : public Component, public StateReport {
 
   // Flies to the floor below `point` (to `point` itself where there is none).
   void Throw(glm::vec3 point);
+  // Where the last throw aims (the landing spot while flying).
+  glm::vec3 target() const { return target_; }
   // What the trap is doing: resting, flying, landed, armed, caught, disarming.
   const char* phase() const { return phase_; }
   std::string ReportState() const override { return phase_; }
@@ -52,6 +54,7 @@ class HunterTrap : public Component, public StateReport {
   glm::quat _startRotation{1, 0, 0, 0};
   glm::vec3 _startScale{1.f};
   Ref<PositionConstraint> constraint_;
+  glm::vec3 target_{0.f};
   const char* phase_ = "resting";
   bool gameOver_ = false;
   bool subscribed_ = false;

@@ -42,4 +42,16 @@ read -r t x z state <<<"$(first "$tmp/b.jsonl" . 2.5)"
 check "a drag from the panel button leaves the ghost where it stands ($state at $x, $z)" \
   bash -c "[ '$x $z' = '3.5 5.2' ] && ! grep -q '\"name\":\"Ghost\".*\"state\":\"dissolving' '$tmp/b.jsonl'"
 
+# The first level's demo, heard: the theme from start-up, and the effects of the ghost, the
+# citizens and the win; the win pays coins into the store.
+"$sim" --data "$data" --seconds 16 --input "$data/demo/Level1.json" --trace "$tmp/d.jsonl" >/dev/null 2>&1
+effects=$(grep '"type":"sound","op":"play","kind":"fx"' "$tmp/d.jsonl" | sed 's/.*"name":"\([^"]*\)".*/\1/' | sort -u | tr '\n' ' ')
+check "the demo plays at least six different effects ($effects)" test "$(echo $effects | wc -w)" -ge 6
+check "the theme plays from start-up" grep -q '"type":"sound","op":"play","kind":"music","name":"Theme"' "$tmp/d.jsonl"
+check "the victory sting plays" grep -q '"op":"play","kind":"fx","name":"Victory"' "$tmp/d.jsonl"
+coins=$(awk '/"event":"Victory"/ { won = 1 } won && /"key":"Resource_Coins"/ { sub(/.*"value":/, ""); sub(/}.*/, ""); v = $0 } END { print v + 0 }' "$tmp/d.jsonl")
+check "after the victory the stored coins are above 0 ($coins)" test "$coins" -gt 0
+check "the coins land on the counter with their sound" \
+  bash -c "awk '/\"key\":\"Resource_Coins\",\"value\":[1-9]/ { paid = 1 } paid && /\"name\":\"Coin\"/ { found = 1 } END { exit !found }' '$tmp/d.jsonl'"
+
 [ $fails -eq 0 ]
