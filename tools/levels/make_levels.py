@@ -659,7 +659,7 @@ LEVELS = [
         citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], RED)],
     )),
     # Two rooms and a corridor: a citizen in each room to begin with, two more further in.
-    ("Level2", "Two Rooms and a Corridor", room(
+    ("Level2", "The Corridor", room(
         "Level2", 22, 12,
         # Solid blocks either side of a corridor 2 m wide join the west and east rooms.
         walls=[(0.0, 3.6, 7.0, 4.8), (0.0, -3.6, 7.0, 4.8)],
@@ -782,7 +782,7 @@ LEVELS = [
     )),
     # Hiding in a chimney breast: three rooms, a hunter walking the hall; the hall's hearth hides the
     # ghost from his eyes (his radar still finds it).
-    ("Level7", "The Chimney Breast", room(
+    ("Level7", "The Chimney", room(
         "Level7", 18, 14,
         # Kitchen (west), hall (middle) and study (east), joined by doorways.
         walls=[(-3.0, -4.5, 0.3, 5.0), (-3.0, 4.5, 0.3, 5.0), (3.0, -3.75, 0.3, 6.5), (3.0, 5.25, 0.3, 3.5)],
@@ -816,7 +816,7 @@ LEVELS = [
         hunters=[([0.0, 0, -5.0], 0)],
     )),
     # The watchman's route: he walks round the middle of the gallery; the citizens stand in the alcoves.
-    ("Level8", "The Watchman's Route", room(
+    ("Level8", "The Watchman", room(
         "Level8", 20, 16,
         walls=[(0.0, 0.0, 6.0, 4.0), (-6.5, 4.0, 0.3, 8.0), (6.5, -4.0, 0.3, 8.0)],
         furniture=[

@@ -133,7 +133,7 @@ TEST_F(ShellTest, TitleLevelSelectLevelPauseRestartAndBackToTheLevelSelect) {
   EXPECT_EQ(levelStarts, 1);
   ASSERT_NE(Object("LevelCard"), nullptr);
   EXPECT_TRUE(Shown("LevelCard"));
-  EXPECT_EQ(Object("LevelCard")->GetComponentInChildren<UiText>()->text, "Level 3 \u2014 The Gallery");
+  EXPECT_EQ(Object("LevelCard")->GetComponentInChildren<UiText>()->text, "Level 3 \u2014 The First Hunter");
   Seconds(2);
   EXPECT_FALSE(Shown("LevelCard")) << "the card fades away as play begins";
 
