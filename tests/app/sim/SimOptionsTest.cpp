@@ -31,6 +31,11 @@ TEST(SimOptions, ParsesEveryFlag) {
   ASSERT_TRUE(d) << err;
   EXPECT_TRUE(d->difficulty);
   EXPECT_EQ(d->runs, 3);
+  auto sized = ParseSimOptions({"--size", "540x960"}, err);
+  ASSERT_TRUE(sized) << err;
+  EXPECT_EQ(sized->width, 540);
+  EXPECT_EQ(sized->height, 960);
+  EXPECT_EQ(ParseSimOptions({}, err)->width, 1080) << "the screen scripts are written for";
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -59,6 +64,9 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--record", "out.json"},
       {"--runs", "0"},
       {"--runs", "101"},
+      {"--size", "540"},
+      {"--size", "0x960"},
+      {"--size", "540x-1"},
   };
   for (auto& args : bad) {
     std::string err;
