@@ -5,7 +5,7 @@
 # keeps its records in the browser there.
 set(HAUNT_HOST_INCLUDE ${CMAKE_BINARY_DIR}/host-include)
 file(MAKE_DIRECTORY ${HAUNT_HOST_INCLUDE})
-foreach(dir nlohmann glm stb)
+foreach(dir nlohmann glm stb tiny_gltf.h)
   if(NOT EXISTS ${HAUNT_HOST_INCLUDE}/${dir})
     file(CREATE_LINK /usr/include/${dir} ${HAUNT_HOST_INCLUDE}/${dir} SYMBOLIC)
   endif()

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "app/sim/ModelCheck.h"
 #include "engine/assets/AssetDatabase.h"
 #include "engine/assets/DataPath.h"
 #include "engine/assets/SceneBuilder.h"
@@ -118,6 +119,10 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
       world.GetSystem<Audio>().LoadClip(rel);
       continue;
     }
+    if (f.extension() == ".glb") {
+      CheckModelFile(world, rel.substr(0, rel.size() - 4));
+      continue;
+    }
     if (f.extension() != ".json") continue;
     const std::string path = rel.substr(0, rel.size() - 5);
     if (path == "Settings/BuildSettings") {
@@ -132,6 +137,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         SceneBuilder builder(world, scene);
         builder.BuildScene(doc, file);
       }
+      CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
     } else if (path.rfind("demo/", 0) == 0) {
       // Demo input scripts: read as haunt-sim --input reads them.
@@ -146,6 +152,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
         SceneBuilder builder(world, scene);
         builder.BuildTemplate(path, nullptr);
       }
+      CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
     } else {
       world.GetSystem<AssetDatabase>().Load(path);

@@ -22,6 +22,7 @@
 #include "engine/log/Logger.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Skinning.h"
 
 namespace haunt {
 
@@ -34,12 +35,15 @@ constexpr float kFontBakeSize = 48.f;
 const char* kLitVs = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
+out vec4 vColor;
 void main() {
+  vColor = aColor;
   vec4 w = uModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
   vNormal = uNormalMat * aNormal;
@@ -50,7 +54,8 @@ const char* kLitFs = R"(#version 300 es
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
+in vec4 vColor;
+uniform vec4 uColor0;
 uniform vec3 uAmbient;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
@@ -75,6 +80,7 @@ float noise(vec3 x) {
              mix(mix(hash(i + vec3(0, 0, 1)), hash(i + vec3(1, 0, 1)), f.x), mix(hash(i + vec3(0, 1, 1)), hash(i + vec3(1, 1, 1)), f.x), f.y), f.z);
 }
 void main() {
+  vec4 uColor = uColor0 * vColor;
   // The dissolve: a higher offset cuts away more of the surface, and the band just
   // above the cut glows; the glow fades in over the first edge width of the cut.
   float edge = 0.0;
@@ -121,7 +127,8 @@ out vec4 oColor;
 void main() { oColor = vec4(vColor.rgb, vColor.a * texture(uTex, vUv).r); })";
 
 struct GpuMesh {
-  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint vao = 0, vbo = 0, ibo = 0, cbo = 0;
+  bool filled = false;
   GLsizei count = 0;
 };
 
@@ -147,6 +154,7 @@ struct GlRenderer::Impl {
   bool particlesReady = false;
   std::map<MeshKey, GpuMesh> meshes;
   std::map<const Mesh*, std::pair<GpuMesh, long>> ownMeshes;  // with the frame they were last drawn
+  std::map<std::pair<const MeshRenderer*, const Mesh*>, std::pair<Mesh, long>> skinned;
   long frameNumber = 0;
   std::vector<float> quads;  // UI: x, y, u, v, r, g, b, a per vertex
 
@@ -185,7 +193,18 @@ struct GlRenderer::Impl {
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
                           reinterpret_cast<void*>(3 * sizeof(float)));
+    // Vertex colours multiply the material colour; without them the attribute reads white.
+    if (!d.colors.empty()) {
+      if (!g.cbo) glGenBuffers(1, &g.cbo);
+      glBindBuffer(GL_ARRAY_BUFFER, g.cbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(d.colors.size() * sizeof(float)), d.colors.data(), usage);
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    } else {
+      glDisableVertexAttribArray(2);
+    }
     glBindVertexArray(0);
+    g.filled = true;
   }
 
   // Primitives are built once per shape and size. A mesh of its own triangles may change every frame, so it
@@ -193,7 +212,7 @@ struct GlRenderer::Impl {
   const GpuMesh& MeshFor(const Mesh& mesh) {
     if (mesh.shape == MeshShape::Triangles) {
       auto& [g, frame] = ownMeshes[&mesh];
-      Upload(g, mesh, GL_DYNAMIC_DRAW);
+      if (!mesh.isStatic || !g.filled) Upload(g, mesh, mesh.isStatic ? GL_STATIC_DRAW : GL_DYNAMIC_DRAW);
       frame = frameNumber;
       return g;
     }
@@ -213,10 +232,22 @@ struct GlRenderer::Impl {
         ++it;
       }
   }
+  // A skinned draw until the GPU skins: the mesh posed on the CPU into a copy of its own per renderer.
+  const GpuMesh& SkinnedMeshFor(const MeshDraw& d) {
+    auto& [posed, frame] = skinned[{d.renderer, d.mesh}];
+    SkinOnCpu(*d.mesh, d.palette, posed);
+    frame = frameNumber;
+    return MeshFor(posed);
+  }
+  // Run after DropUndrawnMeshes, which has freed the buffers of the posed copies not drawn this frame.
+  void DropUndrawnSkins() {
+    std::erase_if(skinned, [&](const auto& e) { return e.second.second != frameNumber; });
+  }
   static void Free(GpuMesh& m) {
     glDeleteVertexArrays(1, &m.vao);
     glDeleteBuffers(1, &m.vbo);
     glDeleteBuffers(1, &m.ibo);
+    if (m.cbo) glDeleteBuffers(1, &m.cbo);
   }
 
   void SetLights(const DrawLights& l) {
@@ -244,6 +275,7 @@ struct GlRenderer::Impl {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glUseProgram(lit);
+    glVertexAttrib4f(2, 1, 1, 1, 1);  // what a vertex without colours (and a bolt's strip) reads
     glUniformMatrix4fv(U(lit, "uViewProj"), 1, GL_FALSE, glm::value_ptr(cam.viewProjection));
     glUniform1i(U(lit, "uUnlit"), 0);
     glUniform3fv(U(lit, "uEye"), 1, glm::value_ptr(cam.eye));
@@ -271,12 +303,12 @@ struct GlRenderer::Impl {
   }
 
   void DrawMesh(const MeshDraw& d) {
-    const GpuMesh& g = MeshFor(*d.mesh);
+    const GpuMesh& g = d.palette.empty() || !d.mesh->skinned() ? MeshFor(*d.mesh) : SkinnedMeshFor(d);
     if (!g.count) return;
     const glm::mat3 normalMat = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix4fv(U(lit, "uModel"), 1, GL_FALSE, glm::value_ptr(d.model));
     glUniformMatrix3fv(U(lit, "uNormalMat"), 1, GL_FALSE, glm::value_ptr(normalMat));
-    glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(d.color));
+    glUniform4fv(U(lit, "uColor0"), 1, glm::value_ptr(d.color));
     glUniform1f(U(lit, "uMaskOffset"), d.maskOffset);
     glUniform1f(U(lit, "uEdgeWidth"), d.edgeWidth);
     glUniform3fv(U(lit, "uEdgeColor"), 1, glm::value_ptr(d.edgeColor));
@@ -295,7 +327,7 @@ struct GlRenderer::Impl {
     for (const StripDraw& s : strips) {
       glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(s.triangles.size() * sizeof(glm::vec3)), s.triangles.data(),
                    GL_STREAM_DRAW);
-      glUniform4fv(U(lit, "uColor"), 1, glm::value_ptr(s.color));
+      glUniform4fv(U(lit, "uColor0"), 1, glm::value_ptr(s.color));
       glDrawArrays(GL_TRIANGLES, 0, GLsizei(s.triangles.size()));
     }
   }
@@ -464,6 +496,7 @@ void GlRenderer::Submit(const DrawList& list) {
   }
   m.DrawUi(list);
   m.DropUndrawnMeshes();
+  m.DropUndrawnSkins();
 }
 
 void GlRenderer::Finish() {

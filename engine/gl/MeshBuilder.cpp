@@ -135,8 +135,23 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
       break;
     }
     case MeshShape::Triangles: {
-      // Each triangle gets its own vertices and its face normal; indices out of range are skipped.
       const auto& v = mesh.vertices;
+      const bool colored = mesh.colors.size() == v.size();
+      if (mesh.normals.size() == v.size()) {
+        for (size_t i = 0; i < v.size(); ++i) {
+          b.Vertex(v[i], mesh.normals[i]);
+          if (colored)
+            b.d.colors.insert(b.d.colors.end(),
+                              {mesh.colors[i].r, mesh.colors[i].g, mesh.colors[i].b, mesh.colors[i].a});
+        }
+        for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+          const int32_t a = mesh.triangles[i], c = mesh.triangles[i + 1], e = mesh.triangles[i + 2];
+          if (std::min({a, c, e}) >= 0 && size_t(std::max({a, c, e})) < v.size())
+            b.Tri(uint32_t(a), uint32_t(c), uint32_t(e));
+        }
+        break;
+      }
+      // Each triangle gets its own vertices and its face normal; indices out of range are skipped.
       for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
         const int32_t a = mesh.triangles[i], c = mesh.triangles[i + 1], e = mesh.triangles[i + 2];
         if (std::min({a, c, e}) < 0 || size_t(std::max({a, c, e})) >= v.size()) continue;
@@ -145,6 +160,11 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
         if (len < 1e-12f) continue;  // degenerate: nothing to draw
         n /= len;
         b.Tri(b.Vertex(v[size_t(a)], n), b.Vertex(v[size_t(c)], n), b.Vertex(v[size_t(e)], n));
+        if (colored)
+          for (int32_t k : {a, c, e}) {
+            const glm::vec4 col = mesh.colors[size_t(k)];
+            b.d.colors.insert(b.d.colors.end(), {col.r, col.g, col.b, col.a});
+          }
       }
       break;
     }

@@ -7,9 +7,11 @@
 namespace haunt {
 
 // Triangles for a primitive: interleaved position (3) + normal (3) per vertex, in
-// the mesh's local space. Curved shapes use kSegments around and kRings from pole to pole.
+// the mesh's local space. A triangle mesh with a normal per vertex (a model's) keeps its vertices shared.
+// Curved shapes use kSegments around and kRings from pole to pole.
 struct MeshData {
   std::vector<float> vertices;
+  std::vector<float> colors;  // r, g, b, a per vertex when the mesh has vertex colours; empty otherwise
   std::vector<uint32_t> indices;
   size_t vertexCount() const { return vertices.size() / 6; }
 };

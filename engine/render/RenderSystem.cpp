@@ -16,6 +16,7 @@
 #include "engine/render/LightningBolt.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiImage.h"
@@ -206,14 +207,14 @@ glm::mat4 AnimatorPoseAbove(const Transform& t) {
 
 void RenderSystem::BuildMeshes(DrawList& out) const {
   const DrawCamera& cam = out.camera;
-  for (MeshRenderer* r : renderers_) {
-    auto* filter = r->gameObject().GetComponent<MeshFilter>();
-    if (!filter) continue;
+  auto add = [&](MeshRenderer* r, const Mesh* mesh, const glm::mat4& model,
+                 std::span<const glm::mat4> palette) {
     MeshDraw d;
     d.renderer = r;
-    d.mesh = &filter->mesh;
+    d.mesh = mesh;
     d.material = r->materials.empty() ? nullptr : &r->materials.front();
-    d.model = AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform());
+    d.model = model;
+    d.palette = palette;
     d.viewDepth = glm::dot(glm::vec3(d.model[3]) - cam.eye, cam.forward);
     if (const Material* m = d.material) {
       d.color = m->color;
@@ -226,6 +227,23 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
       d.edgeColor = EdgeColor(glm::vec3(d.color));
     }
     out.meshes.push_back(d);
+  };
+  for (MeshRenderer* r : renderers_) {
+    if (r->Type().IsA(ModelRenderer::StaticType())) {
+      // A model poses itself (its clips replace the animator's stand-in curve), and only here, when drawn.
+      auto* m = static_cast<ModelRenderer*>(r);
+      if (!m->Prepare()) continue;
+      const glm::mat4 world = m->palette().empty()
+                                  ? AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform())
+                                  : WorldMatrix(r->transform());
+      for (const ModelRenderer::Part& part : m->parts())
+        add(r, part.mesh, world * part.place,
+            part.mesh->skinned() ? m->palette() : std::span<const glm::mat4>());
+      continue;
+    }
+    auto* filter = r->gameObject().GetComponent<MeshFilter>();
+    if (!filter) continue;
+    add(r, &filter->mesh, AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform()), {});
   }
   // Opaque ones keep their order; see-through ones blend over what is behind them, far to near.
   auto firstClear = std::stable_partition(out.meshes.begin(), out.meshes.end(),

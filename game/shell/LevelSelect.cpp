@@ -32,9 +32,17 @@ void LevelSelect::Build() {
   LevelsList* list = LevelsList::Instance();
   GameObject* parent = content ? content.Get() : &gameObject();
   if (!list) return;
-  for (size_t i = 0; i < list->levels.size(); ++i) {
+  // A long level list shares the content's height instead of running off its bottom.
+  const auto* layout = parent->GetComponent<LayoutGroup>();
+  const auto* area = parent->GetComponent<RectTransform>();
+  const size_t n = list->levels.size();
+  const float spacing = layout ? layout->spacing : 0.f;
+  const float fit = area && n > 0 ? (area->rect().size().y - spacing * float(n - 1)) / float(n) : 0.f;
+  for (size_t i = 0; i < n; ++i) {
     GameObject* button = Instantiate(buttonTemplate, &parent->transform());
     if (!button) return;  // the broken template is logged with its location
+    if (auto* r = button->GetComponent<RectTransform>(); r && fit > 0.f && r->sizeDelta.y > fit)
+      r->sizeDelta.y = fit;
     const int index = int(i);
     button->SetName("Level" + std::to_string(index + 1));
     const LevelSession::State state = LevelSession::StateOf(index);
@@ -62,7 +70,7 @@ void LevelSelect::Build() {
       });
     }
   }
-  if (auto* layout = parent->GetComponent<LayoutGroup>()) layout->Rebuild();
+  if (auto* group = parent->GetComponent<LayoutGroup>()) group->Rebuild();
 }
 
 }  // namespace haunt

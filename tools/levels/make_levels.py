@@ -12,6 +12,8 @@ sys.dont_write_bytecode = True  # nothing left behind in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fx  # noqa: E402  (the characters' effects, beside this file)
 
+import props
+
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "data")
 
 # Physics layers (data/Settings/Physics.json).
@@ -177,12 +179,6 @@ def lamp(name, pos, color, intensity=1.4, rng=6):
     }
 
 
-def mesh_part(name, pos, shape, size, color, layer):
-    return {"name": name, "layer": layer, "position": pos, "components": [
-        {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
-        {"type": "MeshRenderer", "id": name.replace(" ", "") + "Look", "materials": [{"color": color}]}]}
-
-
 # Bones of a 1.8 m figure in the model's space: name, position, size, mass fraction, mesh shape.
 BONES = [
     ("Hips", [0, 0.95, 0], [0.34, 0.2, 0.22], 0.15, "Box"),
@@ -197,7 +193,6 @@ BONES = [
     ("Upper Leg R", [0.1, 0.65, 0], [0.13, 0.4, 0.13], 0.1, "Capsule"),
     ("Lower Leg R", [0.1, 0.23, 0], [0.11, 0.44, 0.11], 0.07, "Capsule"),
 ]
-SKIN = [0.93, 0.78, 0.64, 1]
 
 # Each bone but the hips hangs from its parent in the body plan at the joint point between them (in the
 # bone's own space): parent, anchor, twist about the bone's length, swing forwards/backwards (about x) and
@@ -232,31 +227,20 @@ def joint(name):
                 "swingLimit2": sideways}
 
 
-def bone(name, pos, size, mass, shape, color):
+def bone(name, pos, size, mass):
     """A ragdoll bone: off the simulation while animated (body and collider switched off) until the ragdoll
-    goes limp; its joint to the parent bone acts only while both bodies are on."""
+    goes limp; its joint to the parent bone acts only while both bodies are on. The skinned model on the
+    model object draws it: its joint of the same name follows this body while the ragdoll is limp."""
     bid = name.replace(" ", "")
     return {"id": bid, "name": name, "layer": DEAD_UNIT, "position": pos, "components": [
         {"type": "Rigidbody", "id": bid + "Body", "mass": mass, "isKinematic": True, "angularDrag": 0.5,
          "sleepAngularVelocity": 2.5,
          "enabled": False},
-        {"type": "BoxCollider", "size": size, "enabled": False}] + ([joint(name)] if name in JOINTS else []) + [
-        {"type": "MeshFilter", "mesh": {"shape": shape, "size": size}},
-        {"type": "MeshRenderer", "id": bid + "Look", "materials": [{"color": color}]}]}
+        {"type": "BoxCollider", "size": size, "enabled": False}] + ([joint(name)] if name in JOINTS else [])}
 
 
-def figure(coat, legs, hat=None):
-    colors = {"Hips": legs, "Torso": coat, "Head": SKIN, "Upper Arm L": coat, "Upper Arm R": coat,
-              "Lower Arm L": SKIN, "Lower Arm R": SKIN, "Upper Leg L": legs, "Upper Leg R": legs,
-              "Lower Leg L": legs, "Lower Leg R": legs}
-    bones = [bone(n, p, sz, m, sh, colors[n]) for n, p, sz, m, sh in BONES]
-    head = bones[2]
-    head["children"] = [
-        mesh_part("Eye L", [-0.06, 0.03, 0.12], "Sphere", [0.05, 0.05, 0.03], [0.1, 0.1, 0.1, 1], DEAD_UNIT),
-        mesh_part("Eye R", [0.06, 0.03, 0.12], "Sphere", [0.05, 0.05, 0.03], [0.1, 0.1, 0.1, 1], DEAD_UNIT)]
-    if hat:
-        head["children"].append(mesh_part("Hat", [0, 0.16, 0], "Cylinder", [0.34, 0.12, 0.34], hat, DEAD_UNIT))
-    return bones
+def figure():
+    return [bone(n, p, sz, m) for n, p, sz, m, _ in BONES]
 
 
 def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
@@ -300,8 +284,9 @@ def citizen_template():
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Citizen"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
-             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1}],
-          "children": figure([0.35, 0.55, 0.8, 1], [0.3, 0.3, 0.38, 1])}]}
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1},
+             props.character("Citizen")],
+          "children": figure()}]}
 
 
 def trap_device(color):
@@ -353,8 +338,9 @@ def hunter_template():
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Hunter"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
-             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}}],
-          "children": figure([0.22, 0.25, 0.2, 1], [0.15, 0.15, 0.17, 1], hat=[0.12, 0.1, 0.08, 1])}]}
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}},
+             props.character("Hunter")],
+          "children": figure()}]}
 
 
 def radar(rid, name, radius, pos=(0, 1, 0), extra=()):
@@ -431,8 +417,9 @@ def watchman_template():
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Hunter"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
-             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}}],
-          "children": figure([0.15, 0.2, 0.35, 1], [0.12, 0.12, 0.16, 1], hat=[0.1, 0.12, 0.3, 1])}]}
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}},
+             props.character("Watchman")],
+          "children": figure()}]}
 
 
 def visitor_template():
@@ -465,8 +452,9 @@ def visitor_template():
          {"id": "model", "name": "Model", "components": [
              {"type": "Animator", "controller": "animators/Citizen"},
              {"type": "UnitAnimatorController", "runSpeedMinRatio": 0.1},
-             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1}],
-          "children": figure([0.75, 0.55, 0.2, 1], [0.25, 0.22, 0.3, 1])}]}
+             {"type": "Ragdoll", "id": "ragdoll", "hips": {"ref": "HipsBody"}, "standUpDuration": 1},
+             props.character("Visitor")],
+          "children": figure()}]}
 
 
 DOOR = 1.6  # width of an exit in an outer wall
@@ -509,11 +497,6 @@ def townsfolk(citizens, hunters):
     out = []
     for i, (pos, coat) in enumerate(citizens):
         c = {"template": "templates/Citizen", "name": f"Citizen {i + 1}", "id": f"citizen{i + 1}", "position": pos}
-        if coat:
-            c["overrides"] = {"Torso": {}, "TorsoLook": {"materials": [{"color": coat}]},
-                              "UpperArmLLook": {"materials": [{"color": coat}]},
-                              "UpperArmRLook": {"materials": [{"color": coat}]}}
-            del c["overrides"]["Torso"]
         out.append(c)
     for i, (pos, yaw) in enumerate(hunters):
         out.append({"template": "templates/Hunter", "name": f"Hunter {i + 1}", "id": f"hunter{i + 1}",

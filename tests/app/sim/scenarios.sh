@@ -89,4 +89,29 @@ check "a wrong type, located" grep -q 'scenes/Loading.json: /objects/0/component
 check "an out-of-range enum, located" grep -q 'ScenesSettings.json: /loadFirstSceneMode: no LoadSceneMode member has the value 7' "$tmp/check.out"
 check "a template cycle, located" grep -q 'templates/.\.json: /children/0/template: template "templates/.*" includes itself' "$tmp/check.out"
 
+# Models: a character's model must have the ragdoll's bones and a clip per animator state, as long as it.
+cp -r "$data" "$tmp/models"
+cat > "$tmp/models/templates/Odd.json" <<'JSON'
+{"name": "Odd", "children": [
+  {"name": "Ghostly", "components": [{"type": "Animator", "controller": "animators/Citizen"},
+                                     {"type": "ModelRenderer", "model": "models/Ghost"}]},
+  {"name": "Tailed", "components": [{"type": "Ragdoll"}, {"type": "ModelRenderer", "model": "models/CitizenA"}],
+   "children": [{"name": "Tail", "components": [{"type": "Rigidbody"}]}]},
+  {"name": "Piece", "components": [{"type": "ModelRenderer", "model": "models/Vase", "node": "Vase_sh_99"}]}]}
+JSON
+python3 - "$tmp/models/animators/Hunter.json" <<'PY'
+import json, sys
+d = json.load(open(sys.argv[1]))
+next(s for s in d["states"] if s["name"] == "Run")["length"] = 0.9
+json.dump(d, open(sys.argv[1], "w"))
+PY
+head -c 100 "$data/models/Table.glb" > "$tmp/models/models/Broken.glb"
+"$sim" --data "$tmp/models" --check-data > "$tmp/models.out" 2>&1
+check "--check-data exits 3 on model mistakes" test $? = 3
+check "a clip the animator needs, named" grep -q 'templates/Odd.json: /Odd/Ghostly: model models/Ghost lacks the clip "Walk" that animators/Citizen plays' "$tmp/models.out"
+check "a bone the ragdoll moves, named" grep -q 'templates/Odd.json: /Odd/Tailed: model models/CitizenA lacks the bone "Tail" the ragdoll moves' "$tmp/models.out"
+check "a clip of another length than its state" grep -q 'models/Hunter clip "Run" lasts 0.6 s, the animators/Hunter state 0.9 s' "$tmp/models.out"
+check "a node the file lacks" grep -q 'model models/Vase has no node "Vase_sh_99"' "$tmp/models.out"
+check "a broken model file, by name" grep -q 'models/Broken.glb: ' "$tmp/models.out"
+
 [ $fails -eq 0 ]

@@ -52,6 +52,24 @@ TEST_F(LifecycleTest, FrameRunsHooksInLoopOrder) {
   EXPECT_EQ(j, (std::vector<std::string>{"a.update", "a.late"}));
 }
 
+// Adds another probe from its first-frame hook, as a level's set-up spawns the parts it needs.
+struct SpawningProbe : Probe {
+  void OnStart() override {
+    Probe::OnStart();
+    auto* p = world().CreateObject("b").AddComponent<Probe>();
+    p->journal = journal;
+    p->tag = "b";
+  }
+};
+
+TEST_F(LifecycleTest, AComponentAddedByAFirstFrameHookStartsAndUpdatesInTheSameFrame) {
+  auto* a = world.CreateObject("a").AddComponent<SpawningProbe>();
+  a->journal = &j;
+  a->tag = "a";
+  world.Step(0.02);
+  EXPECT_EQ(j, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late"}));
+}
+
 TEST_F(LifecycleTest, InactiveObjectDefersCreationUntilActivated) {
   auto& go = world.CreateObject("a");
   go.SetActive(false);

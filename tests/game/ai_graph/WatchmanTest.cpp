@@ -43,5 +43,23 @@ TEST_F(WatchmanTest, AGhostSeenInsideTheAttackRangeIsAttackedAndHidingThereEndsT
   EXPECT_TRUE(Reaches("AiStateAttack", 0.5)) << "seen again, still in range";
 }
 
+// Each attack holds the ghost with one laser and lets go of it when it ends, whichever way it ends.
+TEST_F(WatchmanTest, TheAttackSlowsTheGhostOnlyWhileItLasts) {
+  ASSERT_TRUE(Reaches("AiStateAttack", 1));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 2.5f);
+  // Out of his attack range, still in sight: he chases, and attacks again as it comes back in range.
+  const glm::vec3 at = watchman->transform().position();
+  glm::vec3 away = ghost->transform().position() - at;
+  away.y = 0;
+  Teleport(at + glm::normalize(away) * 6.f);
+  ASSERT_TRUE(Reaches("AiStateChase", 0.5));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 5.f);
+  ASSERT_TRUE(Reaches("AiStateAttack", 3));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 2.5f) << "one hold per attack";
+  Wall(watchman->transform().position() + glm::normalize(away) + glm::vec3(0, 1, 0), {6, 3, 0.3f});
+  ASSERT_TRUE(Reaches("AiStateRoute", 0.5));
+  EXPECT_FLOAT_EQ(move->currentSpeed(), 5.f);
+}
+
 }  // namespace
 }  // namespace haunt

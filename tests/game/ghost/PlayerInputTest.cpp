@@ -138,5 +138,25 @@ TEST_F(PlayerInputTest, NothingIsRaisedAfterTheGameEnds) {
   EXPECT_FALSE(input().onScreenControls()) << "the on-screen stick is switched off";
 }
 
+// The level ends while the ghost glides to a halt: the fading stops where it is, with nothing raised.
+TEST_F(PlayerInputTest, TheEndOfTheGameStopsARunningReleaseFadingWhereItIs) {
+  Make(1, 0.5f);
+  Press({1, 0});
+  Frames(2);
+  Release();
+  Frames(2 + 5);  // the lifting frame, the step that starts the fading, then 0.1 s of it
+  ASSERT_TRUE(in->IsFading());
+  const glm::vec2 held = in->ControlData();
+  ASSERT_LT(held.x, 0.95f);
+  ASSERT_GT(held.x, 0.5f);
+  GlobalEventsSystem::Invoke(GlobalEventType::Defeat);
+  starts = datas = ends = 0;
+  Frames(40);  // past the end the fading would have had
+  EXPECT_EQ(starts + datas + ends, 0);
+  EXPECT_FALSE(in->IsFading());
+  EXPECT_TRUE(in->IsControlActive());
+  EXPECT_EQ(in->ControlData(), held);
+}
+
 }  // namespace
 }  // namespace haunt

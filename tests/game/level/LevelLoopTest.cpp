@@ -58,11 +58,29 @@ TEST_F(LevelLoopTest, TheIndexSetterClampsBelowAndWrapsPastTheEnd) {
     list().SetCurrentLevelIndex(set);
     EXPECT_EQ(stored(), want) << "set " << set;
   }
-  list().SetCurrentLevelIndex(2);
-  list().SetCurrentLevelIndex(list().currentLevelIndex() + 1);
-  EXPECT_EQ(stored(), 0) << "NextLevel from the last entry";
-  list().SetCurrentLevelIndex(list().currentLevelIndex() - 1);
-  EXPECT_EQ(stored(), 0) << "PreviousLevel from the first entry";
+}
+
+// The designer's steps move the stored index and reload the scene, which then builds that level; the
+// last entry steps on to the first, the first stays put going back (and still reloads).
+TEST_F(LevelLoopTest, NextLevelAndPreviousLevelStepTheIndexAndReload) {
+  EXPECT_EQ(Load(), "Alpha");
+  struct Case {
+    bool next;
+    int index;
+    const char* level;
+  };
+  for (const Case& c : {Case{true, 1, "Beta"}, Case{true, 2, "Gamma"}, Case{true, 0, "Alpha"},
+                        Case{false, 0, "Alpha"}, Case{true, 1, "Beta"}, Case{false, 0, "Alpha"}}) {
+    SCOPED_TRACE(std::string(c.next ? "next to " : "back to ") + c.level);
+    const int starts = levelStarts;
+    c.next ? list().NextLevel() : list().PreviousLevel();
+    EXPECT_EQ(stored(), c.index);
+    Frames(1);
+    EXPECT_EQ(levelStarts, starts + 1) << "the scene was loaded again";
+    const LevelLoader* loader = world->FindObjectOfType<LevelLoader>();
+    ASSERT_TRUE(loader && loader->level());
+    EXPECT_EQ(loader->level()->name(), c.level);
+  }
 }
 
 TEST_F(LevelLoopTest, AStaleIndexFallsBackToTheFirstLevel) {

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,10 +13,13 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiText.h"
 #include "engine/ui/UiToggle.h"
 #include "game/design_panel/GameDesignPanel.h"
 #include "game/design_panel/GameDesignPanelOpener.h"
+#include "game/level/CoinsEarned.h"
 #include "game/level/LevelLoader.h"
 #include "game/level/LevelSession.h"
 #include "game/level/LevelsList.h"
@@ -127,6 +131,11 @@ TEST_F(ShellTest, TitleLevelSelectLevelPauseRestartAndBackToTheLevelSelect) {
   EXPECT_EQ(Scene(), "Game");
   EXPECT_EQ(Level(), "Level3");
   EXPECT_EQ(levelStarts, 1);
+  ASSERT_NE(Object("LevelCard"), nullptr);
+  EXPECT_TRUE(Shown("LevelCard"));
+  EXPECT_EQ(Object("LevelCard")->GetComponentInChildren<UiText>()->text, "Level 3 \u2014 The Gallery");
+  Seconds(2);
+  EXPECT_FALSE(Shown("LevelCard")) << "the card fades away as play begins";
 
   Click("PauseButton");
   EXPECT_TRUE(Shown("PauseMenu"));
@@ -176,6 +185,11 @@ TEST_F(ShellTest, AReplayOfACompletedLevelLeavesTheStoredIndexAlone) {
   Raise(GlobalEventType::Victory);
   EXPECT_EQ(Stored(), 2) << "winning a replay does not move the index";
   Seconds(1.2);
+  auto* earned = world->FindObjectsOfType<CoinsEarned>()[0];
+  EXPECT_GT(earned->earned(), 0) << "the level's reward reached the balance";
+  EXPECT_EQ(Object("CoinsEarned")->GetComponent<UiText>()->text,
+            "+" + std::to_string(earned->earned()) + " coins");
+  EXPECT_TRUE(Shown("CoinsEarned"));
   Click("NextButton");
   EXPECT_EQ(Level(), "Level2") << "next after a replay is the following level, still a replay";
   Raise(GlobalEventType::Defeat);
@@ -190,6 +204,26 @@ TEST_F(ShellTest, AReplayOfACompletedLevelLeavesTheStoredIndexAlone) {
   EXPECT_EQ(Stored(), 2);
   Raise(GlobalEventType::Victory);
   EXPECT_EQ(Stored(), 3) << "a victory in the stored level steps the index as always";
+}
+
+TEST_F(ShellTest, ALongLevelListSharesTheLevelSelectInsteadOfRunningOffIt) {
+  const std::string level = "\"levels/Level1\", ";
+  std::string list;
+  for (int i = 0; i < 11; ++i) list += level;
+  std::ofstream(root / "data/Settings/LevelsList.json")
+      << "{\"type\": \"LevelsList\", \"levels\": [" << list << "\"levels/Level2\"]}";
+  Run(true, 0);
+  Click("LevelsButton");
+  const UiRect area = Object("Levels")->GetComponent<RectTransform>()->screenRect();
+  for (int i = 1; i <= 12; ++i) {
+    GameObject* b = Object("Level" + std::to_string(i));
+    ASSERT_NE(b, nullptr) << i;
+    const UiRect r = b->GetComponent<RectTransform>()->screenRect();
+    EXPECT_GE(r.min.y, area.min.y - 0.5f) << "Level" << i << " stays inside the list";
+    EXPECT_LE(r.max.y, area.max.y + 0.5f) << "Level" << i;
+  }
+  EXPECT_TRUE(Object("Level1")->GetComponent<UiButton>()->interactable) << "current";
+  EXPECT_FALSE(Object("Level2")->GetComponent<UiButton>()->interactable) << "locked";
 }
 
 TEST_F(ShellTest, LevelsStayCompletedAfterTheIndexWrapsPastTheLast) {

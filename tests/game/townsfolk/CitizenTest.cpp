@@ -133,6 +133,41 @@ TEST_F(CitizenTest, AHiddenGhostComingIntoTheZoneFrightensNobody) {
   EXPECT_EQ(c.state(), "PatrolCitizenState");
 }
 
+// Only the fully materialised ghost frightens: one still fading out, or only beginning to show, comes
+// into the zone in plain sight and the citizen patrols on.
+TEST_F(CitizenTest, APartlyVisibleGhostComingIntoTheZoneFrightensNobody) {
+  struct Case {
+    const char* phase;
+    bool startHidden;  // hide, then let go so it begins to materialise; else start to dissolve
+    double wait;
+  };
+  for (const Case& k : {Case{"dissolving", false, 0.1}, Case{"materialising", true, 0.8}}) {
+    SCOPED_TRACE(k.phase);
+    SetUp();  // a fresh world for each
+    MakeSavePoint({6, 0, 0}, {4, 0, 0});
+    MakeOne();
+    Seconds(0.7);
+    ASSERT_TRUE(invis->IsVisibleFull());
+    Teleport({0, 0, 7});
+    Seconds(0.2);
+    ASSERT_TRUE(c.los->IsGhostLOS());
+    Steer({0, 0});  // a finger down without deflection: it fades out where it is
+    if (k.startHidden) {
+      Seconds(0.7);
+      ASSERT_FALSE(invis->IsVisible());
+      LetGo();
+    }
+    Seconds(k.wait);
+    ASSERT_TRUE(invis->IsVisible());
+    ASSERT_FALSE(invis->IsVisibleFull());
+    Teleport({0, 0, 3});
+    Frames(2);
+    ASSERT_TRUE(c.zone->IsGhostNear());
+    ASSERT_FALSE(invis->IsVisibleFull());
+    EXPECT_EQ(c.state(), "PatrolCitizenState");
+  }
+}
+
 TEST_F(CitizenTest, ItRunsToTheNearestExitByTheExitsOwnPositionEvenIfUsed) {
   // The nearer exit (3 m) has its jump position far off; the other (4 m) has it close by.
   CitizenSavePoint* nearer = MakeSavePoint({3, 0, 0}, {3, 0, 7});
