@@ -21,6 +21,8 @@ class GlRenderer {
   // Compiles the shaders and bakes the font; false with `error` when that fails.
   bool Init(std::string& error);
   void Submit(const DrawList& list);
+  // The draw calls the last Submit made (shadow map, scene, post passes and UI).
+  int drawCalls() const;
   // Waits until everything submitted is drawn (for timing).
   void Finish();
   // The frame just drawn, RGBA, top row first.

@@ -172,4 +172,51 @@ MeshData MeshBuilder::Build(const Mesh& mesh) {
   return b.d;
 }
 
+bool MeshBuilder::IsModel(const Mesh& mesh) {
+  const size_t n = mesh.vertices.size();
+  return mesh.shape == MeshShape::Triangles && n > 0 &&
+         (mesh.normals.size() == n || mesh.colors.size() == n || mesh.skinned());
+}
+
+ModelData MeshBuilder::BuildModel(const Mesh& mesh) {
+  ModelData d;
+  const auto& v = mesh.vertices;
+  const size_t n = v.size();
+  for (size_t i = 0; i + 2 < mesh.triangles.size(); i += 3) {
+    const int32_t a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+    if (std::min({a, b, c}) < 0 || size_t(std::max({a, b, c})) >= n) continue;
+    d.indices.insert(d.indices.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});
+  }
+  std::vector<glm::vec3> normals = mesh.normals;
+  if (normals.size() != n) {
+    normals.assign(n, glm::vec3(0));
+    for (size_t i = 0; i < d.indices.size(); i += 3) {
+      const uint32_t a = d.indices[i], b = d.indices[i + 1], c = d.indices[i + 2];
+      const glm::vec3 face = glm::cross(v[b] - v[a], v[c] - v[a]);  // its length is twice the area
+      for (uint32_t k : {a, b, c}) normals[k] += face;
+    }
+    for (glm::vec3& nn : normals) {
+      const float len = glm::length(nn);
+      nn = len > 1e-12f ? nn / len : glm::vec3(0, 1, 0);
+    }
+  }
+  const bool colours = mesh.colors.size() == n, skin = mesh.skinned() && mesh.weights.size() == n;
+  d.vertices.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    ModelVertex& o = d.vertices[i];
+    const glm::vec4 col = colours ? mesh.colors[i] : glm::vec4(1);
+    const glm::vec4 w = skin ? mesh.weights[i] : glm::vec4(0);
+    for (int k = 0; k < 3; ++k) {
+      o.position[k] = v[i][k];
+      o.normal[k] = normals[i][k];
+    }
+    for (int k = 0; k < 4; ++k) {
+      o.color[k] = col[k];
+      o.weights[k] = w[k];
+      o.joints[k] = skin ? mesh.joints[i][k] : 0;
+    }
+  }
+  return d;
+}
+
 }  // namespace haunt

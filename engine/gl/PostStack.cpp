@@ -178,7 +178,9 @@ struct PostStack::Impl {
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, src);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++passes;
   }
+  int passes = 0;  // draws of the current End
 };
 
 PostStack::PostStack() : impl_(std::make_unique<Impl>()) {}
@@ -200,7 +202,8 @@ bool PostStack::Begin(int width, int height) {
   return true;
 }
 
-void PostStack::End(const DrawPost& p) {
+int PostStack::End(const DrawPost& p) {
+  impl_->passes = 0;
   Impl& m = *impl_;
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
@@ -258,6 +261,7 @@ void PostStack::End(const DrawPost& p) {
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.bloomA.tex);
   m.Pass(c, nullptr, m.width, m.height, m.scene.tex);
+  return m.passes;
   glBindVertexArray(0);
 }
 

@@ -16,8 +16,8 @@ class PostStack {
   bool Init(std::string& error);
   // Binds the offscreen target (sized to the viewport) for the scene; false when it cannot.
   bool Begin(int width, int height);
-  // Draws the effects from the offscreen target onto the default framebuffer.
-  void End(const DrawPost& post);
+  // Draws the effects from the offscreen target onto the default framebuffer; returns its draw calls.
+  int End(const DrawPost& post);
 
  private:
   struct Impl;

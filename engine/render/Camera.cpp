@@ -11,6 +11,8 @@ HAUNT_REGISTER(Camera) {
   t.Field("farClipPlane", &Camera::farClipPlane);
   t.Field("clearColor", &Camera::clearColor);
   t.Field("depth", &Camera::depth);
+  t.Field("fogStart", &Camera::fogStart);
+  t.Field("fogEnd", &Camera::fogEnd);
   t.Field("postProcessing", &Camera::postProcessing);
   t.Field("postProcessProfile", &Camera::postProcessProfile);
 }

@@ -16,6 +16,9 @@ class Camera : public Component {
   float farClipPlane = 1000.f;
   glm::vec4 clearColor{0.19f, 0.3f, 0.47f, 1.f};
   int32_t depth = 0;  // cameras draw in increasing depth order
+  // Distance fog into the clear colour, from fogStart to fogEnd (off while fogEnd <= fogStart).
+  float fogStart = 0.f;
+  float fogEnd = 0.f;
   bool postProcessing = false;
   PostProcessProfile postProcessProfile;
 

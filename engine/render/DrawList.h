@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Mesh.h"
 #include "engine/ui/UiRect.h"
 #include "engine/ui/UiText.h"
 
@@ -25,6 +26,8 @@ struct DrawCamera {
   glm::mat4 viewProjection{1};
   glm::vec3 eye{0};
   glm::vec3 forward{0, 0, 1};
+  // Surfaces fade into the clear colour between these distances from the eye (none when end <= start).
+  float fogStart = 0, fogEnd = 0;
 };
 
 struct PointLightDraw {
@@ -42,6 +45,29 @@ struct DrawLights {
   std::vector<PointLightDraw> points;
 };
 
+// A primitive a backend may draw as one unit mesh stretched by its size, so that every box (sphere,
+// cylinder, plane) of a frame can share a batch. Not capsules (their caps stay round) nor flat or
+// inside-out sizes, which no stretch undoes.
+inline bool StretchesFromUnit(const Mesh& m) {
+  const bool flatY = m.shape == MeshShape::Plane;
+  switch (m.shape) {
+    case MeshShape::Box:
+    case MeshShape::Sphere:
+    case MeshShape::Cylinder:
+    case MeshShape::Plane:
+      return m.size.x > 1e-6f && m.size.z > 1e-6f && (flatY || m.size.y > 1e-6f);
+    default:
+      return false;
+  }
+}
+// The stretch that takes the unit mesh to `m` (a plane keeps its zero height).
+inline glm::vec3 UnitStretch(const Mesh& m) {
+  return m.shape == MeshShape::Plane ? glm::vec3(m.size.x, 1, m.size.z) : m.size;
+}
+
+// How a surface takes its light: stylised bands, or the procedural night lawn around a house.
+enum class MeshShading : uint8_t { Toon, Garden };
+
 struct MeshDraw {
   // The most joints a skinned draw carries (a shader's palette array holds this many).
   static constexpr size_t kMaxJoints = 64;
@@ -54,12 +80,41 @@ struct MeshDraw {
   float edgeWidth = 0;     // glow band just above the cut, in noise units
   glm::vec3 edgeColor{0};  // the glow's colour (emissive)
   bool transparent = false;
+  // A see-through surface with no height (a vision fan on the floor): blended over what lies under it
+  // without depth of its own, so overlapping ones mix instead of fighting over the same depth.
+  bool overlay = false;
+  bool castsShadow = false;  // drawn into the key light's shadow map
+  bool receivesShadow = true;
+  MeshShading shading = MeshShading::Toon;
   float viewDepth = 0;  // distance of the object's origin along the camera's forward axis
   // A skinned mesh's joint matrices (at most kMaxJoints), each taking a bind-pose vertex to the mesh's
   // local space in the current pose: local = sum of weight_i * palette[joint_i] * vertex, then `model`.
   // Empty for a rigid mesh. Points into the renderer's own storage, like the other pointers here.
   std::span<const glm::mat4> palette;
 };
+
+// The key light's shadow map: the casters seen from the light, drawn before the scene.
+struct DrawShadow {
+  bool enabled = false;              // a directional light with shadows on, and something to cast
+  glm::mat4 lightViewProjection{1};  // world to the map's clip space: an orthographic box around the casters
+  float strength = 1;                // 1: a shadowed surface keeps only the ambient light
+};
+
+// A soft dark disc on the ground under a character.
+struct ContactShadowDraw {
+  glm::vec3 position{0};  // on the ground
+  float radius = 0.5f;
+  float opacity = 0.5f;
+};
+
+// Meshes drawn with one call: order[first .. first + count) of the draw list.
+struct DrawBatch {
+  uint32_t first = 0, count = 0;
+  bool castsShadow = false;  // every mesh of the batch does
+};
+
+// What a backend draws, in this order.
+enum class DrawPass : uint8_t { Shadow, Opaque, ContactShadows, Overlays, Strips, Transparent };
 
 // A camera-facing ribbon (a lightning bolt), unlit: three points per triangle.
 struct StripDraw {
@@ -128,6 +183,15 @@ struct DrawList {
   // from far to near (meshes[opaqueCount..]).
   std::vector<MeshDraw> meshes;
   size_t opaqueCount = 0;
+  // Every mesh index once: the opaque meshes grouped so that those of one shape and look are
+  // neighbours, then the see-through ones as in `meshes`. A batch is a run of it drawn with one call;
+  // batches[0 .. opaqueBatchCount) are the opaque ones.
+  std::vector<uint32_t> order;
+  std::vector<DrawBatch> batches;
+  size_t opaqueBatchCount = 0;
+  DrawShadow shadow;
+  std::vector<ContactShadowDraw> contactShadows;
+  std::vector<DrawPass> passes;
   std::vector<StripDraw> strips;
   // One batched draw per emitter with live particles, drawn over the scene.
   std::vector<ParticleDraw> particles;
@@ -138,15 +202,24 @@ struct DrawList {
   // Back to an empty frame, keeping the lists' storage for the next one.
   void Clear() {
     auto m = std::move(meshes);
+    auto o = std::move(order);
+    auto b = std::move(batches);
+    auto c = std::move(contactShadows);
     auto s = std::move(strips);
     auto p = std::move(particles);
     auto u = std::move(ui);
     *this = DrawList();
     m.clear();
+    o.clear();
+    b.clear();
+    c.clear();
     s.clear();
     p.clear();
     u.clear();
     meshes = std::move(m);
+    order = std::move(o);
+    batches = std::move(b);
+    contactShadows = std::move(c);
     strips = std::move(s);
     particles = std::move(p);
     ui = std::move(u);

@@ -17,6 +17,7 @@ HAUNT_REGISTER(Light) {
   t.Field("range", &Light::range);
   t.Field("spotAngle", &Light::spotAngle);
   t.Field("shadows", &Light::shadows);
+  t.Field("shadowStrength", &Light::shadowStrength);
 }
 
 void Light::OnCreate() {

@@ -14,9 +14,10 @@ class Light : public Component {
  public:
   LightType type = LightType::Point;
   glm::vec3 color{1, 1, 1};
-  float range = 10.f;      // point and spot
-  float spotAngle = 30.f;  // degrees, full cone
-  bool shadows = false;
+  float range = 10.f;           // point and spot
+  float spotAngle = 30.f;       // degrees, full cone
+  bool shadows = false;         // the first directional light with shadows on is the key light
+  float shadowStrength = 0.8f;  // 0..1: how much of its light a shadowed surface loses
 
   float intensity() const { return intensity_; }
   // Never below 0.

@@ -6,10 +6,13 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
+#include <tuple>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/CameraShake.h"
 #include "engine/render/DissolveEffect.h"
 #include "engine/render/Light.h"
@@ -98,10 +101,22 @@ DrawCamera MakeCamera(const Camera& cam, int width, int height) {
   out.projection = glm::perspective(glm::radians(cam.fieldOfView), float(width) / float(std::max(height, 1)),
                                     cam.nearClipPlane, cam.farClipPlane);
   out.viewProjection = out.projection * out.view;
+  out.fogStart = cam.fogStart;
+  out.fogEnd = cam.fogEnd;
   return out;
 }
 
 constexpr float kDefaultEdgeWidth = 0.08f;
+// The material shader name of the procedural night lawn.
+constexpr const char* kGardenShader = "Garden";
+
+// A mesh of its own triangles spans its vertices; a primitive its size.
+glm::vec3 LocalHalfExtents(const Mesh& m) {
+  if (m.shape != MeshShape::Triangles) return m.HalfExtents();
+  glm::vec3 h{0};
+  for (const glm::vec3& v : m.vertices) h = glm::max(h, glm::abs(v));
+  return h;
+}
 
 // The glow just above the cut: the surface's hue at full brightness, a little whitened,
 // so the rim reads brighter than any lit part of the surface.
@@ -158,9 +173,15 @@ void RenderSystem::Build(DrawList& out, int width, int height) const {
     out.clearColor = cam->clearColor;
     out.camera = MakeCamera(*cam, width, height);
     if (const PostProcessProfile* p = cam->profile()) out.post = MakePost(*p, world().time().frameCount);
-    BuildLights(out.lights);
+    const Light* key = BuildLights(out.lights);
     BuildMeshes(out);
+    BuildBatches(out);
+    if (key) BuildShadow(out, *key);
+    BuildContactShadows(out);
     BuildStrips(out);
+    if (out.shadow.enabled) out.passes.push_back(DrawPass::Shadow);
+    out.passes.insert(out.passes.end(), {DrawPass::Opaque, DrawPass::ContactShadows, DrawPass::Overlays,
+                                         DrawPass::Strips, DrawPass::Transparent});
     BuildFx(out);
   }
   BuildMarkers(out);
@@ -168,9 +189,10 @@ void RenderSystem::Build(DrawList& out, int width, int height) const {
 }
 
 // The first directional light and up to eight others (spots shine as points).
-void RenderSystem::BuildLights(DrawLights& out) const {
+const Light* RenderSystem::BuildLights(DrawLights& out) const {
   out.sunDirection = glm::normalize(glm::vec3(-0.3f, -1.f, 0.4f));
   bool haveSun = false, anyLight = false;
+  const Light* key = nullptr;
   for (Light* l : lights_) {
     anyLight = anyLight || l->gameObject().activeInHierarchy();
     if (!l->isActiveAndEnabled()) continue;
@@ -180,6 +202,7 @@ void RenderSystem::BuildLights(DrawLights& out) const {
       haveSun = true;
       out.sunDirection = l->transform().forward();
       out.sunColor = c;
+      if (l->shadows) key = l;
     } else if (out.points.size() < DrawLights::kMaxPoints) {
       out.points.push_back({l->transform().position(), l->range, c});
     }
@@ -189,9 +212,27 @@ void RenderSystem::BuildLights(DrawLights& out) const {
     out.defaultSun = true;
     out.sunColor = glm::vec3(0.8f);
   }
+  return key;
 }
 
 namespace {
+// Who casts into the key light's map, who lies flat on something, and how the surface is shaded.
+void SetShadowRoles(MeshDraw& d) {
+  const glm::vec3 scale(glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                        glm::length(glm::vec3(d.model[2])));
+  const glm::vec3 half = LocalHalfExtents(*d.mesh) * scale;
+  const float footprint = std::max(half.x, half.z);
+  // Flat things (floors, rugs, fans) lie on something: they cast nothing worth a shadow.
+  d.castsShadow = d.renderer->castShadows && half.y > 0.05f * footprint && !d.transparent;
+  d.receivesShadow = d.renderer->receiveShadows;
+  d.overlay = d.transparent && half.y <= 1e-3f * footprint;
+  if (const Material* m = d.material) {
+    // The dissolve's cut is not in the map: a fading ghost casts nothing.
+    if (m->HasProperty(DissolveEffect::kMaskOffset)) d.castsShadow = false;
+    if (m->shader == kGardenShader) d.shading = MeshShading::Garden;
+  }
+}
+
 // The pose of the nearest running animator at or above `t`, as a world-space matrix that goes on top of
 // the renderer's own: the animator's stand-in for skeletal motion moves everything below it.
 glm::mat4 AnimatorPoseAbove(const Transform& t) {
@@ -245,12 +286,112 @@ void RenderSystem::BuildMeshes(DrawList& out) const {
     if (!filter) continue;
     add(r, &filter->mesh, AnimatorPoseAbove(r->transform()) * WorldMatrix(r->transform()), {});
   }
+  for (MeshDraw& d : out.meshes) SetShadowRoles(d);
   // Opaque ones keep their order; see-through ones blend over what is behind them, far to near.
   auto firstClear = std::stable_partition(out.meshes.begin(), out.meshes.end(),
                                           [](const MeshDraw& d) { return !d.transparent; });
   out.opaqueCount = size_t(firstClear - out.meshes.begin());
   std::stable_sort(firstClear, out.meshes.end(),
                    [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });
+}
+
+namespace {
+// Opaque meshes of one primitive shape (and size, unless a unit mesh stretches to it) or one shared model
+// mesh, one look and one shadow role share a batch. A skinned mesh (its palette is its own) and one the
+// dissolve cuts are drawn alone.
+struct BatchKey {
+  const void* own;   // the mesh itself for triangles of its own, the draw item when it cannot share
+  const void* skin;  // the palette a skinned mesh is posed by
+  int shape;
+  glm::vec3 size;
+  size_t points;
+  int flags;
+  auto Tie() const { return std::tie(own, skin, shape, size.x, size.y, size.z, points, flags); }
+  bool operator<(const BatchKey& o) const { return Tie() < o.Tie(); }
+  bool operator==(const BatchKey& o) const { return Tie() == o.Tie(); }
+};
+
+BatchKey KeyOf(const MeshDraw& d) {
+  const Mesh& m = *d.mesh;
+  const bool alone = d.maskOffset > 0.f || d.edgeWidth > 0.f;
+  const void* own = alone                             ? static_cast<const void*>(&d)
+                    : m.shape == MeshShape::Triangles ? static_cast<const void*>(&m)
+                                                      : nullptr;
+  size_t points = m.points.size();
+  for (const glm::vec3& p : m.points)
+    for (int k = 0; k < 3; ++k) points = points * 31 + std::hash<float>()(p[k]);
+  const int flags = int(d.castsShadow) | int(d.receivesShadow) << 1 | int(d.shading) << 2;
+  const glm::vec3 size = StretchesFromUnit(m) ? glm::vec3(1) : m.size;
+  return {own, d.palette.empty() ? nullptr : d.palette.data(), int(m.shape), size, points, flags};
+}
+}  // namespace
+
+void RenderSystem::BuildBatches(DrawList& out) const {
+  std::vector<BatchKey> keys;
+  keys.reserve(out.opaqueCount);
+  for (size_t i = 0; i < out.opaqueCount; ++i) {
+    keys.push_back(KeyOf(out.meshes[i]));
+    out.order.push_back(uint32_t(i));
+  }
+  std::stable_sort(out.order.begin(), out.order.end(),
+                   [&](uint32_t a, uint32_t b) { return keys[a] < keys[b]; });
+  for (size_t i = 0; i < out.order.size(); ++i) {
+    const uint32_t m = out.order[i];
+    if (i == 0 || !(keys[out.order[i - 1]] == keys[m]))
+      out.batches.push_back({uint32_t(i), 0, out.meshes[m].castsShadow});
+    ++out.batches.back().count;
+  }
+  out.opaqueBatchCount = out.batches.size();
+  for (size_t i = out.opaqueCount; i < out.meshes.size(); ++i) {
+    out.batches.push_back({uint32_t(out.order.size()), 1, false});
+    out.order.push_back(uint32_t(i));
+  }
+}
+
+// An orthographic box along the key light around every caster's bounds, snapped to the map's texels
+// so that a caster moving inside it does not make the shadows' edges crawl.
+void RenderSystem::BuildShadow(DrawList& out, const Light& key) const {
+  const glm::vec3 dir = glm::normalize(out.lights.sunDirection);
+  const glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::mat4 view = glm::lookAt(glm::vec3(0), dir, up);
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  bool any = false;
+  for (const MeshDraw& d : out.meshes) {
+    if (!d.castsShadow) continue;
+    any = true;
+    const glm::vec3 h = LocalHalfExtents(*d.mesh);
+    for (int c = 0; c < 8; ++c) {
+      const glm::vec3 corner(c & 1 ? h.x : -h.x, c & 2 ? h.y : -h.y, c & 4 ? h.z : -h.z);
+      const glm::vec3 p = glm::vec3(view * d.model * glm::vec4(corner, 1));
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+  }
+  if (!any) return;
+  constexpr float kTexels = 1024.f;  // the backend's map size; only the snapping depends on it
+  // Whole metres for the size and the depth range, whole texels for the centre.
+  const float extent = std::ceil(std::max(hi.x - lo.x, hi.y - lo.y) + 0.5f);
+  const float texel = extent / kTexels;
+  const glm::vec2 centre = glm::floor(glm::vec2(lo + hi) * 0.5f / texel) * texel;
+  const float half = extent * 0.5f;
+  // The view looks down -z: the nearest point to the light has the largest z.
+  const glm::mat4 proj = glm::ortho(centre.x - half, centre.x + half, centre.y - half, centre.y + half,
+                                    std::floor(-hi.z) - 1.f, std::ceil(-lo.z) + 1.f);
+  out.shadow.enabled = true;
+  out.shadow.lightViewProjection = proj * view;
+  out.shadow.strength = std::clamp(key.shadowStrength, 0.f, 1.f);
+}
+
+// Each disc lies on its ground under the object, smaller and fainter the higher the object is.
+void RenderSystem::BuildContactShadows(DrawList& out) const {
+  for (const ContactShadow* c : contactShadows_) {
+    const glm::vec3 p = c->transform().position();
+    const float rise = std::max(0.f, p.y - c->ground);
+    const float fade = c->fadeHeight > 0.f ? 1.f - std::min(rise / c->fadeHeight, 1.f) : 1.f;
+    const float opacity = std::clamp(c->opacity, 0.f, 1.f) * fade;
+    if (opacity < 0.01f || c->radius <= 0.f) continue;  // too faint to see
+    out.contactShadows.push_back({{p.x, c->ground, p.z}, c->radius * (0.6f + 0.4f * fade), opacity});
+  }
 }
 
 // Each piece of a bolt is a strip `width` wide, turned to face the camera.

@@ -9,6 +9,7 @@
 namespace haunt {
 
 class Camera;
+class ContactShadow;
 class FloorMark;
 class Light;
 class LightningBolt;
@@ -25,8 +26,8 @@ class RenderSystem : public WorldSystem {
  public:
   explicit RenderSystem(World& world) : WorldSystem(world) {}
 
-  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light, and the
-  // effects (ParticleEmitter, ScreenMarker, FloorMark).
+  // Called by the components themselves: MeshRenderer, Camera, LightningBolt, Light, ContactShadow, and
+  // the effects (ParticleEmitter, ScreenMarker, FloorMark).
   template <class T>
   void Add(T* c) {
     auto& list = List<T>();
@@ -47,8 +48,12 @@ class RenderSystem : public WorldSystem {
   void Build(DrawList& out, int width, int height) const;
 
  private:
-  void BuildLights(DrawLights& out) const;
+  // Returns the key light: the sun (the first directional light switched on) when it casts shadows.
+  const Light* BuildLights(DrawLights& out) const;
   void BuildMeshes(DrawList& out) const;
+  void BuildBatches(DrawList& out) const;
+  void BuildShadow(DrawList& out, const Light& key) const;
+  void BuildContactShadows(DrawList& out) const;
   void BuildStrips(DrawList& out) const;
   // The effects (RenderFx.cpp): floor marks as strips, particle batches, screen markers.
   void BuildFx(DrawList& out) const;
@@ -61,6 +66,8 @@ class RenderSystem : public WorldSystem {
       return cameras_;
     else if constexpr (std::is_same_v<T, LightningBolt>)
       return bolts_;
+    else if constexpr (std::is_same_v<T, ContactShadow>)
+      return contactShadows_;
     else if constexpr (std::is_same_v<T, ParticleEmitter>)
       return emitters_;
     else if constexpr (std::is_same_v<T, ScreenMarker>)
@@ -77,6 +84,7 @@ class RenderSystem : public WorldSystem {
   std::vector<Camera*> cameras_;
   std::vector<LightningBolt*> bolts_;
   std::vector<Light*> lights_;
+  std::vector<ContactShadow*> contactShadows_;
   std::vector<ParticleEmitter*> emitters_;
   std::vector<ScreenMarker*> markers_;
   std::vector<FloorMark*> floorMarks_;

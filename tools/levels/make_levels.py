@@ -264,6 +264,7 @@ def body(name, layer, speed):
         {"type": "NavAgent"},
         {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 60},
         {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.3, "height": 1.8},
+        {"type": "ContactShadow", "radius": 0.45, "opacity": 0.6},
     ]
 
 
@@ -553,14 +554,15 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
             {"type": "BoxCollider", "size": [w, 0.1, d]},
         ],
     }
-    # Outside the house: grass that catches whoever leaps out, on a layer the navigation mesh ignores.
+    # Outside the house: a night lawn that catches whoever leaps out, on a layer the navigation mesh ignores.
     yard = {"name": "Yard", "layer": GROUND, "position": [0, -0.3, 0], "components": [
         {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [w + 30, 0.4, d + 30]}},
-        {"type": "MeshRenderer", "materials": [{"color": [0.2, 0.3, 0.16, 1]}]},
+        {"type": "MeshRenderer", "materials": [{"shader": "Garden", "color": [0.1, 0.17, 0.12, 1]}]},
         {"type": "BoxCollider", "size": [w + 30, 0.4, d + 30]}]}
+    # The moon: the level's key light, the one that casts shadows.
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
-                           "color": [0.85, 0.88, 1.0]}]}
+                           "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75}]}
     return {
         "name": name,
         "components": [{"type": "EndGameGhostMode"}],

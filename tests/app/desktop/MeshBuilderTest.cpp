@@ -64,5 +64,43 @@ TEST(MeshBuilder, PointsDrawAsTheBoxAroundThem) {
   EXPECT_TRUE(MeshBuilder::Build(Shape(MeshShape::Points, {})).indices.empty());
 }
 
+// A model keeps its shared vertices: smooth normals where it brings none, its joints, weights and
+// colours per vertex, and no triangle that points past its vertices.
+TEST(MeshBuilder, AModelKeepsItsOwnVerticesWithTheirSkinAndColours) {
+  Mesh m;
+  m.shape = MeshShape::Triangles;
+  // Two faces folded along the x axis: the shared edge's normal lies between theirs.
+  m.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+  m.triangles = {0, 2, 1, 0, 1, 3, 0, 1, 9};
+  EXPECT_FALSE(MeshBuilder::IsModel(m)) << "bare triangles keep the flat faces of Build";
+  m.joints = {{0, 1, 0, 0}, {1, 0, 0, 0}, {2, 0, 0, 0}, {3, 2, 1, 0}};
+  m.weights = {{0.5f, 0.5f, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0.25f, 0.25f, 0.25f, 0.25f}};
+  m.colors = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 0.5f}};
+  ASSERT_TRUE(MeshBuilder::IsModel(m));
+
+  const ModelData d = MeshBuilder::BuildModel(m);
+  ASSERT_EQ(d.vertices.size(), 4u);
+  EXPECT_EQ(d.indices, (std::vector<uint32_t>{0, 2, 1, 0, 1, 3}));
+  const auto normal = [&](size_t i) {
+    return glm::vec3(d.vertices[i].normal[0], d.vertices[i].normal[1], d.vertices[i].normal[2]);
+  };
+  EXPECT_NEAR(glm::distance(normal(0), glm::normalize(glm::vec3(0, 1, 1))), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(normal(2), glm::vec3(0, 1, 0)), 0, 1e-5);
+  EXPECT_NEAR(glm::distance(normal(3), glm::vec3(0, 0, 1)), 0, 1e-5);
+  const ModelVertex& last = d.vertices[3];
+  EXPECT_EQ(std::vector<uint16_t>(last.joints, last.joints + 4), (std::vector<uint16_t>{3, 2, 1, 0}));
+  EXPECT_EQ(std::vector<float>(last.weights, last.weights + 4),
+            (std::vector<float>{0.25f, 0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(std::vector<float>(last.color, last.color + 4), (std::vector<float>{1, 1, 1, 0.5f}));
+
+  // Normals of its own win; without colours a vertex is white.
+  m.normals.assign(4, glm::vec3(1, 0, 0));
+  m.colors.clear();
+  const ModelData e = MeshBuilder::BuildModel(m);
+  EXPECT_EQ(e.vertices[0].normal[0], 1.f);
+  EXPECT_EQ(std::vector<float>(e.vertices[2].color, e.vertices[2].color + 4),
+            (std::vector<float>{1, 1, 1, 1}));
+}
+
 }  // namespace
 }  // namespace haunt
