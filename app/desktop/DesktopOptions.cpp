@@ -1,6 +1,7 @@
 #include "app/desktop/DesktopOptions.h"
 
 #include "app/common/ArgParse.h"
+#include "engine/net/ReportUploader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,6 +27,12 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       }
     } else if (a == "--data") {
       if (!value(o.dataRoot)) return std::nullopt;
+    } else if (a == "--reports-url") {
+      if (!value(o.reportsUrl)) return std::nullopt;
+      if (!ReportUploader::UsableUrl(o.reportsUrl)) {
+        error = "--reports-url needs an http:// or https:// URL";
+        return std::nullopt;
+      }
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return std::nullopt;
     } else if (a == "--scene") {
@@ -84,13 +91,14 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 }
 
 const char* DesktopUsage() {
-  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--scene NAME] [--seed N] [--level N]\n"
-         "             [--shell] [--design] [--input SCRIPT.json] [--screenshot PATH.png [--frames N | "
-         "--seconds S]]\n"
-         "             | --help\n"
+  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--reports-url URL] [--scene NAME] [--seed N]\n"
+         "             [--level N] [--shell] [--design] [--input SCRIPT.json]\n"
+         "             [--screenshot PATH.png [--frames N | --seconds S]] | --help\n"
          "  --size WxH         the window size in pixels (default 540x960)\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store (default: the user's own)\n"
+         "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
+         "                     settings' reportsUrl, else none)\n"
          "  --scene NAME       the scene to boot instead of the first one the build settings name\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
          "  --level N          start at level N of the level list (one-based), straight into play\n"

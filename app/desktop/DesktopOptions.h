@@ -11,8 +11,9 @@ struct DesktopOptions {
   int width = 540;  // portrait by default, the shape of a phone
   int height = 960;
   std::string dataRoot = "data";
-  std::string prefs;  // empty: the user's own store
-  std::string scene;  // empty: the first scene the data names
+  std::string prefs;       // empty: the user's own store
+  std::string reportsUrl;  // where the analytics reports go; empty: the build settings' choice
+  std::string scene;       // empty: the first scene the data names
   std::string screenshot;
   // With a screenshot: frames of kScreenshotFrameTime drawn before it is taken
   // (--frames, or --seconds of simulated time).

@@ -10,11 +10,13 @@
 #include "engine/core/World.h"
 #include "engine/gl/GlRenderer.h"
 #include "engine/input/Input.h"
+#include "engine/net/ReportUploader.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/sdl/SdlAudioOutput.h"
 #include "engine/sdl/SdlWindow.h"
 #include "engine/storage/PrefStore.h"
+#include "engine/storage/Prefs.h"
 #include "engine/ui/UiPointer.h"
 #include "engine/ui/UiTextInput.h"
 #include "game/design_panel/GameDesignPanelOpener.h"
@@ -35,6 +37,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const DesktopOptions opt = *parsed;
+  if (auto why = opt.prefs.empty() ? std::nullopt : PrefStore::NotAStore(opt.prefs)) {
+    std::cerr << "haunt: --prefs: " << *why << "; give a store's path\n";
+    return 2;
+  }
 
   std::string scene = opt.scene;
   if (scene.empty() && !FirstScene(opt.dataRoot, scene, error)) {
@@ -55,7 +61,7 @@ int main(int argc, char** argv) {
   wo.prefsPath = opt.prefs.empty() ? PrefStore::DefaultPath() : opt.prefs;
   wo.headless = false;
   World world(wo);
-  world.log().AddSink(Logger::StderrSink());
+  world.log().AddSink(Logger::StderrSink(), /*replayRecent=*/true);
   world.GetSystem<Input>().SetScreenSize(float(window->drawableWidth()), float(window->drawableHeight()));
   world.GetSystem<Audio>().SetBackend(SdlAudioOutput::Open(world.log()));
 
@@ -65,6 +71,13 @@ int main(int argc, char** argv) {
     return 4;
   }
   StartAtLevel(world, opt.level);
+  std::string reportsUrl;
+  if (!ReportsUrl(opt.dataRoot, opt.reportsUrl, reportsUrl, error)) {
+    std::cerr << "haunt: " << error << "\n";
+    return 3;
+  }
+  std::optional<ReportUploader> uploader;
+  if (!reportsUrl.empty()) uploader.emplace(world.log(), world.GetSystem<Prefs>().reports(), reportsUrl);
   if (opt.shell && !EnableShell(world, error)) {
     std::cerr << "haunt: " << error << "\n";
     return 3;
@@ -94,6 +107,7 @@ int main(int argc, char** argv) {
     double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;
     world.Step(dt);
+    if (uploader) uploader->Update();
     if (watch.failed()) {
       std::cerr << "haunt: " << watch.reason() << "\n";
       return 3;
@@ -116,5 +130,6 @@ int main(int argc, char** argv) {
     }
     if (opt.screenshot.empty()) window->SwapBuffers();
   }
+  if (uploader) uploader->Drain(kReportDrainSeconds);
   return 0;
 }

@@ -1,17 +1,21 @@
 #include "app/sim/SimOptions.h"
 
 #include "app/common/ArgParse.h"
+#include "engine/net/ReportUploader.h"
 
 namespace haunt {
 
 const char* SimUsage() {
-  return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--seed N] [--seconds S | --frames N] [--dt "
+  return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--reports-url URL] [--seed N] [--seconds S "
+         "| --frames N] [--dt "
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
          "                 [--watch NAME[,NAME...]]"
          " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
+         "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
+         "                     settings' reportsUrl, else none); up to 5 s at exit to deliver them\n"
          "  --seed N           the seed of the world's random source (default 1)\n"
          "  --seconds S        simulated seconds to run (default 10)\n"
          "  --frames N         frames to run instead of --seconds (at most 100000000)\n"
@@ -47,6 +51,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       o.help = true;
     } else if (a == "--check-data") {
       o.checkData = true;
+    } else if (a == "--reports-url") {
+      if (!value(o.reportsUrl)) return std::nullopt;
+      if (!ReportUploader::UsableUrl(o.reportsUrl)) {
+        error = "--reports-url needs an http:// or https:// URL";
+        return std::nullopt;
+      }
     } else if (a == "--prefs") {
       if (!value(o.prefs)) return std::nullopt;
       if (o.prefs.empty()) {

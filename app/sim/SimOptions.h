@@ -10,6 +10,7 @@ namespace haunt {
 struct SimOptions {
   std::string dataRoot = "data";
   std::string prefs = ":memory:";
+  std::string reportsUrl;  // where the analytics reports go; empty: the build settings' choice
   uint64_t seed = 1;
   double seconds = 10;
   std::optional<long> frames;

@@ -16,6 +16,7 @@
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
+#include "engine/net/ReportUploader.h"
 #include "engine/storage/Prefs.h"
 #include "game/shell/GameShell.h"
 
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 3;
   }
   if (opt.demos) return PlayDemos(opt, std::cout);
+  if (auto why = PrefStore::NotAStore(opt.prefs)) {
+    std::cerr << "haunt-sim: --prefs: " << *why << "; give a store's path or :memory:\n";
+    return 2;
+  }
 
   std::ofstream file;
   std::ostream* out = &std::cout;
@@ -71,15 +76,29 @@ int main(int argc, char** argv) {
   World world(wo);
   StartAtLevel(world, opt.level);
   Trace trace(world, *out);
-  world.log().AddSink([&](LogLevel level, std::string_view msg) {
-    trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});
-  });
+  world.log().AddSink(
+      [&](LogLevel level, std::string_view msg) {
+        trace.Write("log", {{"level", LogLevelName(level)}, {"msg", std::string(msg)}});
+      },
+      /*replayRecent=*/true);
   world.GetSystem<Prefs>().store().onWrite = [&](const std::string& key, std::optional<int> value) {
     if (value)
       trace.Write("pref", {{"key", key}, {"value", *value}});
     else
       trace.Write("pref", {{"key", key}, {"deleted", true}});
   };
+
+  // The uploader's own messages go to stderr: when a collector answers is the wall clock's
+  // business, and nothing of it may enter the trace.
+  std::string reportsUrl;
+  if (!ReportsUrl(opt.dataRoot, opt.reportsUrl, reportsUrl, error)) {
+    std::cerr << "haunt-sim: " << error << "\n";
+    return 3;
+  }
+  Logger uploadLog;
+  uploadLog.AddSink(Logger::StderrSink());
+  std::optional<ReportUploader> uploader;
+  if (!reportsUrl.empty()) uploader.emplace(uploadLog, world.GetSystem<Prefs>().reports(), reportsUrl);
 
   if (opt.shell && !EnableShell(world, error)) {
     std::cerr << "haunt-sim: " << error << "\n";
@@ -99,6 +118,7 @@ int main(int argc, char** argv) {
   for (long i = 0; i < frames; ++i) {
     if (soak) soak->BeforeStep();
     world.Step(opt.dt);
+    if (uploader) uploader->Update();
     if (soak) soak->AfterStep();
     if (watch.failed()) {
       out->flush();
@@ -111,6 +131,8 @@ int main(int argc, char** argv) {
     if (!*out) break;
   }
 
+  if (uploader && !uploader->Drain(kReportDrainSeconds))
+    std::cerr << "haunt-sim: reports still queued for " << reportsUrl << "; they go with a later run\n";
   const int soakStatus = soak ? soak->Finish() : 0;
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));

@@ -16,7 +16,9 @@ const char* LogLevelName(LogLevel level) {
   return "info";
 }
 
-int Logger::AddSink(Sink sink) {
+int Logger::AddSink(Sink sink, bool replayRecent) {
+  if (replayRecent)
+    for (auto& line : ring_) sink(line.level, line.msg);
   sinks_.emplace_back(nextId_, std::move(sink));
   return nextId_++;
 }

@@ -23,7 +23,9 @@ class Logger {
  public:
   using Sink = std::function<void(LogLevel, std::string_view)>;
 
-  int AddSink(Sink sink);
+  // With `replayRecent`, the sink first gets the lines still in the ring, so a program that
+  // opens its trace or console after start-up work began misses none of that work's warnings.
+  int AddSink(Sink sink, bool replayRecent = false);
   void RemoveSink(int id);
 
   void Write(LogLevel level, std::string_view msg);

@@ -1,5 +1,6 @@
 #include "engine/storage/PrefStore.h"
 
+#include "engine/log/Logger.h"
 #include "engine/storage/PrefStoreBackend.h"
 
 namespace haunt {
@@ -19,37 +20,73 @@ bool PrefStore::HasKey(std::string_view key) const {
   return impl_->mirror.contains(key);
 }
 
+namespace {
+
+// Writes what the session holds and the store does not, oldest key first; each write that gets
+// through is reported. A refusal is logged once per run of failures: the session keeps its
+// values, so a full disk costs durability, not the game's state.
+void Flush(PrefStore::Impl& s, const decltype(PrefStore::onWrite)& onWrite) {
+  for (auto it = s.unsaved.begin(); it != s.unsaved.end();) {
+    const bool ok = it->second ? s.Put(it->first, *it->second) : s.Erase(it->first);
+    if (!ok) {
+      if (!s.failing)
+        s.log.Error("PrefStore: cannot write '" + it->first + "' to " + s.path + ": " + s.error +
+                    "; the value is kept for this session and written again with the next change");
+      s.failing = true;
+      return;
+    }
+    auto node = s.unsaved.extract(it++);
+    if (onWrite) onWrite(node.key(), node.mapped());
+  }
+  if (s.failing) s.log.Info("PrefStore: " + s.path + " takes writes again; every value is saved");
+  s.failing = false;
+}
+
+}  // namespace
+
 void PrefStore::SetInt(std::string_view key, int value) {
   Impl& s = *impl_;
   auto it = s.mirror.find(key);
-  // An unchanged value is stored already.
-  if (it == s.mirror.end() || it->second != value) {
-    if (!s.Put(key, value)) return;
-    if (it == s.mirror.end())
-      it = s.mirror.emplace(std::string(key), value).first;
-    else
-      it->second = value;
+  // An unchanged value is stored already, unless it waits for a retry.
+  if (it != s.mirror.end() && it->second == value && !s.unsaved.contains(key)) {
+    if (onWrite) onWrite(it->first, value);
+    return;
   }
-  if (onWrite) onWrite(it->first, value);
+  if (it == s.mirror.end())
+    s.mirror.emplace(std::string(key), value);
+  else
+    it->second = value;
+  s.unsaved.insert_or_assign(std::string(key), value);
+  Flush(s, onWrite);
 }
 
 void PrefStore::DeleteKey(std::string_view key) {
   Impl& s = *impl_;
   auto it = s.mirror.find(key);
-  if (it != s.mirror.end()) {
-    if (!s.Erase(key)) return;
-    s.mirror.erase(it);
+  if (it == s.mirror.end() && !s.unsaved.contains(key)) {
+    if (onWrite) onWrite(std::string(key), std::nullopt);
+    return;
   }
-  if (onWrite) onWrite(std::string(key), std::nullopt);
+  if (it != s.mirror.end()) s.mirror.erase(it);
+  s.unsaved.insert_or_assign(std::string(key), std::nullopt);
+  Flush(s, onWrite);
 }
 
 void PrefStore::DeleteAll() {
   Impl& s = *impl_;
-  if (s.mirror.empty() || !s.EraseAll()) return;
+  if (s.mirror.empty() && s.unsaved.empty()) return;
   auto removed = std::move(s.mirror);
   s.mirror.clear();
-  if (!onWrite) return;
-  for (auto& [key, value] : removed) onWrite(key, std::nullopt);
+  for (auto& [key, value] : removed) s.unsaved.insert_or_assign(key, std::nullopt);
+  if (s.EraseAll()) {
+    auto erased = std::move(s.unsaved);
+    s.unsaved.clear();
+    if (onWrite)
+      for (auto& [key, value] : erased) onWrite(key, std::nullopt);
+    Flush(s, onWrite);
+    return;
+  }
+  Flush(s, onWrite);  // logs the refusal once; the keys are erased one by one on the next change
 }
 
 std::vector<std::string> PrefStore::Keys() const {

@@ -21,6 +21,11 @@ class PrefStore {
   // $XDG_DATA_HOME/haunt/prefs.sqlite3, else ~/.local/share/haunt/prefs.sqlite3.
   static std::string DefaultPath();
 
+  // Why `path` cannot hold a store without destroying what is there (a folder, a file that is not
+  // a database, another program's database), or nullopt. A program given such a path refuses it;
+  // a store opened on one keeps its values in memory and leaves the thing alone.
+  static std::optional<std::string> NotAStore(const std::string& path);
+
   explicit PrefStore(Logger& log, std::string path = DefaultPath());
   ~PrefStore();
   PrefStore(PrefStore&&) noexcept;

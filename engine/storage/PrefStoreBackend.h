@@ -5,6 +5,7 @@
 // is the one on disk, browser/BrowserPrefStore.cpp the one in the page's storage.
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,8 @@ struct PrefStore::Impl {
   // when the place cannot be used.
   static std::unique_ptr<Impl> Open(Logger& log, std::string path);
 
-  // Each is durable when it returns true; false (logged) leaves the stored values as they were.
+  // Each is durable when it returns true; false leaves the stored values as they were and says
+  // why in `error` (PrefStore.cpp logs it).
   virtual bool Put(std::string_view key, int value) = 0;
   virtual bool Erase(std::string_view key) = 0;
   virtual bool EraseAll() = 0;
@@ -29,6 +31,11 @@ struct PrefStore::Impl {
   std::string path;
   bool persistent = false;
   std::map<std::string, int, std::less<>> mirror;
+  // Changes the session holds that the backend refused (a full disk): the value to write, or
+  // nullopt to erase; written again with the next change.
+  std::map<std::string, std::optional<int>, std::less<>> unsaved;
+  std::string error;
+  bool failing = false;  // logged once until a write gets through again
 };
 
 }  // namespace haunt

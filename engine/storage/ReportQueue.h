@@ -10,14 +10,17 @@ class Logger;
 
 // A durable local queue of reports waiting for an uploader (analytics), in SQLite beside the
 // preference store. Append commits before it returns, so a report survives a crash right after.
-// A file that cannot be used is logged once and the queue runs in memory. Main thread only.
+// A damaged file is moved aside (one warning) and a fresh one used, when found at open and when a
+// write finds it; a file that cannot be used at all is logged once and the queue runs in memory.
+// Main thread only.
 // It keeps the newest `capacity` reports: with no uploader draining it, a queue that only grew
 // would take memory and storage without end (a long soak showed the heap creeping by it).
 class ReportQueue {
  public:
   struct Entry {
-    int64_t id = 0;
+    int64_t id = 0;  // the queue's own order
     std::string payload;
+    std::string uid;  // unique across queues and sessions, for a collector to drop repeats
   };
 
   // The queue file that goes with a preference store at `prefsPath`: the same folder,

@@ -1,18 +1,27 @@
 // The preference store on disk: SQLite in WAL mode, one row a key.
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <system_error>
 
 #include "engine/log/Logger.h"
 #include "engine/storage/DataFolder.h"
 #include "engine/storage/PrefStoreBackend.h"
+#include "engine/storage/SqliteFiles.h"
 
 namespace haunt {
 
@@ -25,36 +34,83 @@ namespace {
 constexpr int kApplicationId = 0x48505246;
 constexpr int kSchemaVersion = 1;
 
-enum class OpenResult { Ok, Corrupt, Failed };
+// Corrupt: our store, damaged (moved aside); NotAStore: something else is there (left alone).
+enum class OpenResult { Ok, Corrupt, NotAStore, Failed };
 
-bool IsCorruptionCode(int rc) {
-  rc &= 0xff;
-  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT || rc == SQLITE_FORMAT;
-}
-
-// SQLite reads a file shorter than one page as an empty database and would
-// write over it, so a short or foreign file is caught before SQLite sees it.
-const char* HeaderProblem(const std::string& path) {
+// What stands at the store's place and is plainly not a store of ours: a folder, a device, or a
+// file that neither starts like a database nor has a database's whole pages (a text file). Such a
+// thing is someone's, so it is left as it is. A file that looks like a damaged store is not named here.
+std::optional<std::string> NotAStoreFile(const std::string& path) {
   std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return nullptr;
-  auto size = fs::file_size(path, ec);
-  if (ec || size == 0) return nullptr;
-  if (size < 512) return "too short to be a database";
+  auto st = fs::status(path, ec);
+  if (ec || !fs::exists(st)) return std::nullopt;
+  if (fs::is_directory(st)) return "a folder";
+  if (!fs::is_regular_file(st)) return "not a regular file";
+  const auto size = fs::file_size(path, ec);
+  if (ec || size == 0) return std::nullopt;
   char head[16] = {};
   std::ifstream in(path, std::ios::binary);
-  if (!in.read(head, sizeof head) || std::memcmp(head, "SQLite format 3", sizeof head) != 0)
-    return "bad header";
-  return nullptr;
+  const bool magic = in.read(head, sizeof head) && std::memcmp(head, "SQLite format 3", sizeof head) == 0;
+  if (!magic && size % 512 != 0) return "a file that is not a database";
+  return std::nullopt;
 }
 
-std::string WallClockStamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  gmtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
+// The file as a read-only URI that never writes, not even a lock or the shared-memory index, for a
+// store on a read-only file system.
+std::string ImmutableUri(const std::string& path) {
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || std::strchr("/-._~", c)) {
+      uri += char(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      uri += hex;
+    }
+  }
+  return uri + "?immutable=1";
 }
+
+bool OnReadOnlyFileSystem(const std::string& path) {
+  struct statvfs vfs {};
+  fs::path parent = fs::absolute(path).parent_path();
+  return statvfs(parent.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY);
+}
+
+// One process at a time opens the stores of a folder: the first to come takes the folder's lock
+// alone while it creates the store and checks its log, then shares it for as long as it runs, so a
+// second one started at the same moment waits for the creation and knows not to judge a log that a
+// live process is writing.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+  ~FolderLock() { Release(); }
+
+  // True when this process is the folder's only user.
+  bool Acquire(const fs::path& folder) {
+    Release();
+    fd_ = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return true;  // nothing to share with
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return alone_ = true;
+    while (flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+    }
+    return alone_ = false;
+  }
+  // After the creation: others may open the folder's stores too.
+  void Share() {
+    if (fd_ >= 0 && alone_) flock(fd_, LOCK_SH);
+  }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+  bool alone_ = false;
+};
 
 class Statement {
  public:
@@ -97,6 +153,8 @@ struct SqliteStore final : PrefStore::Impl {
   Statement upsert, erase, eraseAll;
   std::map<std::string, int, std::less<>> salvaged;  // values read from a store that cannot be written
   std::string problem;                               // why the last TryOpen did not succeed
+  FolderLock folderLock;
+  bool alone = true;  // no other process had the folder's stores open when this one opened
 
   using Impl::Impl;
   ~SqliteStore() override { Close(); }
@@ -129,11 +187,26 @@ struct SqliteStore final : PrefStore::Impl {
       FallBack("cannot create folder " + parent.string() + ": " + ec.message());
       return;
     }
+    if (auto what = NotAStoreFile(path)) {
+      FallBack(path + " is " + *what + ", not a preference store; it was left as it is");
+      return;
+    }
+    alone = folderLock.Acquire(parent);
     OpenResult r = TryOpen();
+    folderLock.Share();
+    if (r == OpenResult::NotAStore) {
+      Close();
+      FallBack(path + " is " + problem + "; it was left as it is");
+      return;
+    }
+    if (r != OpenResult::Ok && OnReadOnlyFileSystem(path)) {
+      KeepReadOnly();
+      return;
+    }
     if (r == OpenResult::Corrupt) {
       std::string reason = problem;
       Close();
-      std::optional<std::string> aside = MoveAside();
+      std::optional<std::string> aside = MoveAsideStore(path, log, "PrefStore");
       if (!aside) {
         FallBack("store " + path + " is unusable (" + reason + ") and could not be moved aside");
         return;
@@ -149,7 +222,7 @@ struct SqliteStore final : PrefStore::Impl {
         if (r != OpenResult::Ok) break;
         BindKey(upsert.get(), key);
         sqlite3_bind_int(upsert.get(), 2, value);
-        if (Write(upsert.get(), key)) mirror[key] = value;
+        if (Write(upsert.get())) mirror[key] = value;
       }
     }
     if (r != OpenResult::Ok) {
@@ -158,6 +231,28 @@ struct SqliteStore final : PrefStore::Impl {
       return;
     }
     persistent = true;
+  }
+
+  // A store on a read-only file system is read as it is and its values used; changes last
+  // this session only.
+  void KeepReadOnly() {
+    Close();
+    std::map<std::string, int, std::less<>> values;
+    bool read = sqlite3_open_v2(ImmutableUri(path).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                nullptr) == SQLITE_OK &&
+                Load() == OpenResult::Ok;
+    if (read) values = std::move(mirror);
+    Close();
+    if (!read) {
+      FallBack("cannot read " + path + " on a read-only file system: " + problem);
+      return;
+    }
+    log.Warning("PrefStore: " + path + " is on a read-only file system; its " +
+                std::to_string(values.size()) +
+                " values are used and changes are kept in memory only this session");
+    path = PrefStore::kInMemory;
+    OpenInMemory();
+    mirror = std::move(values);
   }
 
   void FallBack(const std::string& why) {
@@ -200,7 +295,8 @@ struct SqliteStore final : PrefStore::Impl {
     bool existed = path != PrefStore::kInMemory && fs::exists(path, ec);
     if (existed)
       if (const char* bad = HeaderProblem(path)) return Fail(OpenResult::Corrupt, bad);
-    int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(PlainPath(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
       // A file that exists but cannot be opened as a database (a folder, no
       // read permission, garbage) is in the way of the store.
@@ -231,7 +327,7 @@ struct SqliteStore final : PrefStore::Impl {
       return FromCode(rc, "schema");
     bool blank = appId == 0 && version == 0 && objects == 0;
     if (!blank) {
-      if (appId != kApplicationId) return Fail(OpenResult::Corrupt, "not a preference store");
+      if (appId != kApplicationId) return Fail(OpenResult::NotAStore, "another program's database");
       if (version != kSchemaVersion)
         return Fail(OpenResult::Corrupt, "unknown schema version " + std::to_string(version));
       int columns = 0;
@@ -253,18 +349,23 @@ struct SqliteStore final : PrefStore::Impl {
     rc = sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return FromCode(rc, "synchronous");
 
-    CheckLog();
+    // A log another live process writes is not ours to judge.
+    if (alone) CheckLog();
 
     if (blank) {
+      // IF NOT EXISTS: a process that opened the same fresh file at the same moment may have
+      // created it first; its schema is this one.
       std::string create =
-          "BEGIN; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL)"
+          "BEGIN IMMEDIATE; CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, value INTEGER "
+          "NOT NULL)"
           " STRICT, WITHOUT ROWID; PRAGMA application_id=" +
           std::to_string(kApplicationId) + "; PRAGMA user_version=" + std::to_string(kSchemaVersion) +
           "; COMMIT;";
       rc = sqlite3_exec(db, create.c_str(), nullptr, nullptr, nullptr);
       if (rc != SQLITE_OK) {
+        OpenResult r = FromCode(rc, "create");  // the message before ROLLBACK clears it
         sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return FromCode(rc, "create");
+        return r;
       }
     }
 
@@ -335,47 +436,24 @@ struct SqliteStore final : PrefStore::Impl {
     return OpenResult::Ok;
   }
 
-  std::optional<std::string> MoveAside() {
-    std::string base = path + ".corrupt-" + WallClockStamp();
-    std::string target = base;
-    std::error_code ec;
-    for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n)
-      target = base + "-" + std::to_string(n);
-    fs::rename(path, target, ec);
-    if (ec) {
-      log.Error("PrefStore: cannot move " + path + " to " + target + ": " + ec.message());
-      return std::nullopt;
-    }
-    // A log or journal left by the bad file belongs to it: keep it with it, so
-    // the fresh store never replays it.
-    for (const char* suffix : {"-wal", "-journal"}) {
-      if (!fs::exists(path + suffix, ec)) continue;
-      fs::rename(path + suffix, target + suffix, ec);
-      if (ec) fs::remove(path + suffix, ec);
-    }
-    fs::remove(path + "-shm", ec);
-    return target;
-  }
-
-  bool Write(sqlite3_stmt* stmt, std::string_view key) {
-    int rc = RunToEnd(stmt);
-    if (rc == SQLITE_OK) return true;
-    log.Error("PrefStore: cannot write '" + std::string(key) + "' to " + path + ": " + Message());
+  bool Write(sqlite3_stmt* stmt) {
+    if (RunToEnd(stmt) == SQLITE_OK) return true;
+    error = Message();
     return false;
   }
-  // A store that could not be opened at all takes no writes (and logs nothing more).
+  // An in-memory store that could not be opened at all keeps the session's values only.
   bool Put(std::string_view key, int value) override {
-    if (!db) return false;
+    if (!db) return !persistent;
     BindKey(upsert.get(), key);
     sqlite3_bind_int(upsert.get(), 2, value);
-    return Write(upsert.get(), key);
+    return Write(upsert.get());
   }
   bool Erase(std::string_view key) override {
-    if (!db) return false;
+    if (!db) return !persistent;
     BindKey(erase.get(), key);
-    return Write(erase.get(), key);
+    return Write(erase.get());
   }
-  bool EraseAll() override { return db && Write(eraseAll.get(), "*"); }
+  bool EraseAll() override { return db ? Write(eraseAll.get()) : !persistent; }
 };
 
 }  // namespace
@@ -384,6 +462,29 @@ std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(Logger& log, std::string 
   auto store = std::make_unique<SqliteStore>(log, std::move(path));
   store->Open();
   return store;
+}
+
+std::optional<std::string> PrefStore::NotAStore(const std::string& path) {
+  if (path == kInMemory) return std::nullopt;
+  if (auto what = NotAStoreFile(path)) return path + " is " + *what + ", not a preference store";
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec) || HeaderProblem(path)) return std::nullopt;
+  // A database with tables of its own and no mark of ours belongs to another program.
+  sqlite3* db = nullptr;
+  int appId = kApplicationId;
+  if (sqlite3_open_v2(PlainPath(path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT (SELECT application_id FROM pragma_application_id),"
+                           " (SELECT count(*) FROM sqlite_schema)",
+                           -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW && (sqlite3_column_int(st, 0) != 0 || sqlite3_column_int(st, 1) != 0))
+      appId = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  if (appId != kApplicationId) return path + " is another program's database, not a preference store";
+  return std::nullopt;
 }
 
 std::string PrefStore::DefaultPath() {

@@ -42,7 +42,7 @@ struct BrowserStore final : PrefStore::Impl {
 
   bool Put(std::string_view key, int value) override {
     if (!persistent || ls::LocalStorageSet(Prefix() + std::string(key), std::to_string(value))) return true;
-    log.Error("PrefStore: cannot write '" + std::string(key) + "' to " + path + ": the browser refused it");
+    error = "the browser refused it";
     return false;
   }
   bool Erase(std::string_view key) override {
@@ -56,6 +56,11 @@ struct BrowserStore final : PrefStore::Impl {
 };
 
 }  // namespace
+
+// The page's storage has no paths that could name something else.
+std::optional<std::string> PrefStore::NotAStore(const std::string&) {
+  return std::nullopt;
+}
 
 std::unique_ptr<PrefStore::Impl> PrefStore::Impl::Open(Logger& log, std::string path) {
   auto store = std::make_unique<BrowserStore>(log, std::move(path));

@@ -177,16 +177,8 @@ TEST_F(PrefStoreTest, UnusableFileIsMovedAsideAndReplaced) {
     std::function<void(const std::string& path)> make;
   };
   const std::vector<Case> cases = {
-      {"text",
-       [](auto& p) {
-         std::string text;
-         for (int i = 0; i < 100; ++i) text += "coins=12\nsound=1\n";
-         Spit(p, text);
-       }},
-      {"one byte", [](auto& p) { Spit(p, "x"); }},
       {"zeroed page", [](auto& p) { Spit(p, std::string(4096, '\0')); }},
       {"header then garbage", [&](auto& p) { Spit(p, header + garbage); }},
-      {"foreign database", [](auto& p) { Sql(p, "CREATE TABLE scores(name TEXT, pts INT)"); }},
       {"newer schema version",
        [&](auto& p) {
          PrefStore(log, p).SetInt("k", 1);
@@ -318,16 +310,55 @@ TEST_F(PrefStoreTest, EmptyFileIsAFreshStoreNotACorruptOne) {
   EXPECT_EQ(Count(LogLevel::Warning) + Count(LogLevel::Error), 0);
 }
 
-TEST_F(PrefStoreTest, FolderInTheWayIsMovedAside) {
-  fs::create_directories(DbPath());
-  Spit(fs::path(DbPath()) / "keep", "mine");
-  PrefStore s(log, DbPath());
-  s.SetInt("k", 1);
-  auto aside = MovedAside();
-  ASSERT_EQ(aside.size(), 1u);
-  EXPECT_EQ(Slurp(aside[0] / "keep"), "mine");
-  EXPECT_EQ(Count(LogLevel::Warning), 1);
-  EXPECT_TRUE(s.persistent());
+// What is plainly someone else's is never renamed or written: the store keeps the session's
+// values in memory and says so once, and a program asked to use the path can refuse it first.
+TEST_F(PrefStoreTest, SomethingThatIsNotAStoreIsLeftAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+  };
+  const std::vector<Case> cases = {
+      {"folder",
+       [](auto& p) {
+         fs::create_directories(p);
+         Spit(fs::path(p) / "keep", "mine");
+       }},
+      {"text",
+       [](auto& p) {
+         std::string text;
+         for (int i = 0; i < 100; ++i) text += "coins=12\nsound=1\n";
+         Spit(p, text);
+       }},
+      {"one byte", [](auto& p) { Spit(p, "x"); }},
+      {"another program's database", [](auto& p) { Sql(p, "CREATE TABLE scores(name TEXT, pts INT)"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(DbPath());
+    const bool folder = fs::is_directory(DbPath());
+    const std::string before = folder ? Slurp(fs::path(DbPath()) / "keep") : Slurp(DbPath());
+    log = Logger();
+    ASSERT_TRUE(PrefStore::NotAStore(DbPath()).has_value());
+    {
+      PrefStore s(log, DbPath());
+      EXPECT_FALSE(s.persistent());
+      s.SetInt("k", 1);
+      EXPECT_EQ(s.GetInt("k"), 1);
+      EXPECT_EQ(Count(LogLevel::Error), 1);
+      EXPECT_NE(log.Recent().back().msg.find("left as it is"), std::string::npos) << log.Recent().back().msg;
+    }
+    EXPECT_TRUE(MovedAside().empty());
+    EXPECT_EQ(folder ? Slurp(fs::path(DbPath()) / "keep") : Slurp(DbPath()), before);
+  }
+  // A store, a damaged one and a fresh path are the store's to handle.
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  EXPECT_FALSE(PrefStore::NotAStore(DbPath()));
+  PrefStore(log, DbPath()).SetInt("k", 1);
+  EXPECT_FALSE(PrefStore::NotAStore(DbPath()));
+  EXPECT_FALSE(PrefStore::NotAStore(":memory:"));
 }
 
 TEST_F(PrefStoreTest, UncreatableFolderOrNoPathFallsBackToMemoryAndSaysSo) {
