@@ -565,9 +565,13 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
                            "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75}]}
+    # The follow camera looks down steeply and stops following short of the walls, so it frames the rooms,
+    # not the grounds beyond them.
+    framing = {"type": "CameraFraming", "offset": [0, 13, -5.5], "lookOffset": [0, 0.3, 0.8],
+               "focusMin": [round(-hw + 3.5, 2), round(-hd + 2, 2)], "focusMax": [round(hw - 3.5, 2), round(hd - 4, 2)]}
     return {
         "name": name,
-        "components": [{"type": "EndGameGhostMode"}],
+        "components": [{"type": "EndGameGhostMode"}, framing],
         "children": [
             sun, *lights, floor, yard,
             {"name": "Walls", "children": outer + inner},
