@@ -11,6 +11,7 @@ namespace haunt {
 
 HAUNT_REGISTER(LevelsList) {
   t.Field("levels", &LevelsList::levels);
+  t.Field("titles", &LevelsList::titles);
   t.Method("ResetProgress", &LevelsList::ResetProgress).Exposed("Levels");
   t.Method("NextLevel", &LevelsList::NextLevel).Exposed("Levels");
   t.Method("PreviousLevel", &LevelsList::PreviousLevel).Exposed("Levels");
