@@ -80,10 +80,12 @@ struct NavMesh::Impl {
     glm::vec3 center = p;
     float extents[3] = {horizontalReach, verticalReach, horizontalReach};
     // Detour visits every tile slot under the search box, so a box far wider than the mesh (a goal
-    // placed a kilometre away) costs its area. Past the mesh's own size, search the mesh's box from
-    // its point nearest to p instead: the same polygons, at a bounded cost.
+    // placed a kilometre away) costs its area. Well past the mesh's own size, search the mesh's box
+    // from its point nearest to p instead: the same polygons, at a bounded cost. Nearer goals keep
+    // the plain search, whose nearest polygon is measured from the goal itself.
     const glm::vec3 span = boundsMax - boundsMin;
-    if (!(horizontalReach <= std::max(span.x, span.z)) || !(verticalReach <= span.y + settings.agentHeight)) {
+    const float far = 4.f * std::max(span.x, span.z) + 10.f;
+    if (!(horizontalReach <= far) || !(verticalReach <= 4.f * (span.y + settings.agentHeight) + 10.f)) {
       center = glm::clamp(p, boundsMin, boundsMax);
       extents[0] = std::min(horizontalReach, span.x + 1.f);
       extents[1] = std::min(verticalReach, span.y + settings.agentHeight);

@@ -100,7 +100,12 @@ mistake "two CitizenInstances on one character" templates/Visitor.json '.compone
 # What slips through is survived. A cycle of transitions is cut with one error and the game goes on.
 copy
 edit templates/Watchman.json "$chase_cycle"
-timeout 60 "$sim" --data "$tmp/d" --level 4 --seconds 5 >"$tmp/trace" 2>"$tmp/err"
+watchman_level=0 n=0
+for l in $(jq -r '.levels[]' "$data/Settings/LevelsList.json"); do
+  n=$((n + 1))
+  grep -q templates/Watchman "$data/$l.json" && { watchman_level=$n; break; }
+done
+timeout 60 "$sim" --data "$tmp/d" --level $watchman_level --seconds 5 >"$tmp/trace" 2>"$tmp/err"
 rc=$?
 check "chase cycle: the run goes on to its end" bash -c "[ $rc -eq 0 ] && tail -1 '$tmp/trace' | grep -q '\"type\":\"end\"'"
 check "chase cycle: cut once, with where" bash -c \
