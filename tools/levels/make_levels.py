@@ -66,7 +66,9 @@ def table(name, pos, w, d, color, rot=None):
     h = 0.78
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
-    return piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    return t
 
 
 def sofa(name, pos, w, color, rot=None):
