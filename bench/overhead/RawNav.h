@@ -14,6 +14,11 @@
 
 namespace haunt {
 
+struct RawNavSnap {
+  bool found = false;
+  glm::vec3 on{0.f};
+};
+
 // The same level baked and queried with Recast and Detour alone, with the same settings: the raw
 // side of the nav_path row. Bake errors are not handled; the bench's level is known to bake.
 class RawNav {
@@ -152,6 +157,25 @@ class RawNav {
     for (int i = 0; i < corners; ++i)
       out.emplace_back(straight_[i * 3], straight_[i * 3 + 1], straight_[i * 3 + 2]);
   }
+
+  // The point on the surface under `p`, as an agent is put back on it each frame: a tight search
+  // first, then one as wide as the snap distance.
+  RawNavSnap Sample(const glm::vec3& p) {
+    RawNavSnap out;
+    dtPolyRef ref;
+    const float tight = std::min(settings_.snapDistance, 0.05f), wide = settings_.snapDistance;
+    if (Locate(p, tight, tight, ref, out.on) && glm::distance(out.on, p) <= tight) {
+      out.found = true;
+    } else {
+      out.found = Locate(p, wide, wide, ref, out.on) && glm::distance(out.on, p) <= wide + 1e-4f;
+    }
+    return out;
+  }
+
+  const dtNavMeshQuery& query() const { return *query_; }
+  dtNavMeshQuery& query() { return *query_; }
+  const dtQueryFilter& filter() const { return filter_; }
+  const NavBakeSettings& settings() const { return settings_; }
 
  private:
   static float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
