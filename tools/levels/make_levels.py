@@ -66,7 +66,9 @@ def table(name, pos, w, d, color, rot=None):
     h = 0.78
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
-    return piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    return t
 
 
 def sofa(name, pos, w, color, rot=None):
@@ -565,9 +567,13 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
                            "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75}]}
+    # The follow camera looks down steeply and stops following short of the walls, so it frames the rooms,
+    # not the grounds beyond them.
+    framing = {"type": "CameraFraming", "offset": [0, 13, -5.5], "lookOffset": [0, 0.3, 0.8],
+               "focusMin": [round(-hw + 3.5, 2), round(-hd + 2, 2)], "focusMax": [round(hw - 3.5, 2), round(hd - 4, 2)]}
     return {
         "name": name,
-        "components": [{"type": "EndGameGhostMode"}],
+        "components": [{"type": "EndGameGhostMode"}, framing],
         "children": [
             sun, *lights, floor, yard,
             {"name": "Walls", "children": outer + inner},
