@@ -11,7 +11,8 @@ const char* SimUsage() {
          "S]\n"
          "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
          "                 [--watch NAME[,NAME...]]"
-         " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --check-data | --help\n"
+         " [--watch-every S] [--size WxH] [--level N] [--panel] [--shell]\n"
+         "                 | --demos | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
@@ -27,6 +28,8 @@ const char* SimUsage() {
          "                     checked every frame (a \"violation\" line each, exit status 5)\n"
          "  --watch NAMES      trace the named objects' position and state (comma-separated)\n"
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
+         "  --size WxH         the screen in pixels, which the input script's touches are on (default "
+         "1080x1920)\n"
          "  --level N          start at level N of the level list (one-based)\n"
          "  --panel            trace the design panel's rows once each level is up\n"
          "  --shell            boot through the title screen as the player programs do\n"
@@ -91,6 +94,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--level") {

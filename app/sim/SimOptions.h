@@ -21,10 +21,12 @@ struct SimOptions {
   std::optional<uint64_t> randomInput;  // seed of the random player, which also checks the soak invariants
   std::vector<std::string> watch;       // scene object names followed in "watch" lines
   double watchEvery = 0.1;              // seconds of game time between watch lines
-  int level = 0;                        // one-based level to start at; 0 keeps the stored index
-  bool demos = false;                   // play every level with its demo script and summarise
-  bool panel = false;                   // "panel" lines: the design panel's scan at each level start
-  bool shell = false;                   // boot through the title as the player programs do
+  int width = 1080;                     // the screen the input script's pixels are on
+  int height = 1920;
+  int level = 0;       // one-based level to start at; 0 keeps the stored index
+  bool demos = false;  // play every level with its demo script and summarise
+  bool panel = false;  // "panel" lines: the design panel's scan at each level start
+  bool shell = false;  // boot through the title as the player programs do
   bool help = false;
   bool checkData = false;  // validate every file under the data root, then exit
 };

@@ -16,6 +16,7 @@
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/net/ReportUploader.h"
 #include "engine/storage/Prefs.h"
 #include "game/shell/GameShell.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   if (opt.prefs == ":memory:") wo.dataFolder = saves.Make();
   wo.headless = true;
   World world(wo);
+  world.GetSystem<Input>().SetScreenSize(float(opt.width), float(opt.height));
   StartAtLevel(world, opt.level);
   Trace trace(world, *out);
   world.log().AddSink(

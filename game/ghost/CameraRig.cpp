@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "game/ghost/CameraFraming.h"
 #include "game/ghost/PlayerInstance.h"
 
 namespace haunt {
@@ -16,13 +17,25 @@ HAUNT_REGISTER(CameraRig) {
   t.Field("smoothing", &CameraRig::smoothing);
 }
 
+void CameraRig::SetFraming(CameraFraming* f) {
+  framing_ = Ref<CameraFraming>(f);
+  placed_ = false;
+}
+
+void CameraRig::OnStart() {
+  if (!framing_.Get())
+    if (CameraFraming* f = world().FindObjectOfType<CameraFraming>()) SetFraming(f);
+}
+
 void CameraRig::OnLateUpdate() {
   GameObject* go = target.Get();
   if (!go)
     if (PlayerInstance* ghost = PlayerInstance::Instance()) go = &ghost->gameObject();
   if (!go) return;
-  const glm::vec3 focus = go->transform().position();
-  const glm::vec3 want = focus + offset;
+  const CameraFraming* frame = framing_.Get();
+  if (frame && !frame->isActiveAndEnabled()) frame = nullptr;
+  const glm::vec3 focus = frame ? frame->Clamp(go->transform().position()) : go->transform().position();
+  const glm::vec3 want = focus + (frame ? frame->offset : offset);
   Transform& t = transform();
   if (!placed_ || smoothing <= 0.f) {
     t.SetPosition(want);
@@ -31,7 +44,7 @@ void CameraRig::OnLateUpdate() {
     const float k = 1.f - std::exp(-smoothing * world().time().unscaledDeltaTime);
     t.SetPosition(t.position() + (want - t.position()) * k);
   }
-  t.LookAt(focus + lookOffset);
+  t.LookAt(focus + (frame ? frame->lookOffset : lookOffset));
 }
 
 }  // namespace haunt

@@ -225,12 +225,12 @@ def garden_lamp_model():
 def vase():
     """The intact vase and, as separate nodes, its pieces: each piece holds the part of the vase around it."""
     h = table.VASE_HEIGHT
-    glaze, band = (0.35, 0.55, 0.78), (0.95, 0.9, 0.75)
-    intact = a.join(table.VASE, [cyl(0.13, h * 0.55, (0, -h * 0.2, 0), glaze, 12, r2=0.1),
-                                 ball((0.26, 0.2, 0.26), (0, -h * 0.32, 0), glaze, 12, 6),
-                                 cyl(0.1, h * 0.3, (0, h * 0.15, 0), glaze, 12, r2=0.05),
-                                 cyl(0.06, h * 0.14, (0, h * 0.38, 0), band, 12, r2=0.075),
-                                 cyl(0.131, 0.03, (0, -h * 0.05, 0), band, 12)])
+    glaze, band = (0.95, 0.95, 0.95), (0.98, 0.85, 0.45)
+    intact = a.join(table.VASE, [cyl(0.09, 0.04, (0, 0.02, 0), glaze, 12),
+                                 ball((0.26, 0.24, 0.26), (0, 0.14, 0), glaze, 12, 6),
+                                 cyl(0.12, h * 0.3, (0, 0.22, 0), glaze, 12, r2=0.06),
+                                 cyl(0.05, h * 0.2, (0, h * 0.8, 0), glaze, 12, r2=0.075),
+                                 cyl(0.121, 0.03, (0, 0.18, 0), band, 12)])
     pieces = [intact]
     for i, (x, y, z) in enumerate(table.VASE_PIECES):
         size = (0.12, 0.14, 0.12) if i < 4 else ((0.16, 0.1, 0.08) if i < 6 else (0.12, 0.12, 0.12))

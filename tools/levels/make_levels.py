@@ -42,8 +42,9 @@ def box(name, pos, size, color, layer, rot=None, collider=True):
     return obj
 
 
-def piece(name, layer, pos, parts, rot=None):
-    """A piece of furniture: one collider around its parts, each part a coloured box."""
+def piece(name, layer, pos, parts, rot=None, kind=None):
+    """A piece of furniture: one collider around its parts, each part a coloured box; or, with `kind`, the
+    prop model of that kind (props.py) fitted to the collider instead of the boxes."""
     lo = [min(p[0][i] - p[1][i] / 2 for p in parts) for i in range(3)]
     hi = [max(p[0][i] + p[1][i] / 2 for p in parts) for i in range(3)]
     size = [round(hi[i] - lo[i], 3) for i in range(3)]
@@ -53,7 +54,8 @@ def piece(name, layer, pos, parts, rot=None):
         "layer": layer,
         "position": pos,
         "components": [{"type": "BoxCollider", "center": center, "size": size}],
-        "children": [box(f"{name} {i + 1}", p[0], p[1], p[2], layer, collider=False) for i, p in enumerate(parts)],
+        "children": ([props.dressed(kind, f"{name} Model", layer, center, size)] if kind else
+                     [box(f"{name} {i + 1}", p[0], p[1], p[2], layer, collider=False) for i, p in enumerate(parts)]),
     }
     if rot is not None:
         obj["rotation"] = rot
@@ -64,7 +66,9 @@ def table(name, pos, w, d, color, rot=None):
     h = 0.78
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
-    return piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot)
+    t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    return t
 
 
 def sofa(name, pos, w, color, rot=None):
@@ -73,7 +77,7 @@ def sofa(name, pos, w, color, rot=None):
         ([0, 0.6, -0.35], [w, 0.8, 0.2], color),
         ([-(w / 2 - 0.1), 0.4, 0], [0.2, 0.8, 0.9], color),
         ([w / 2 - 0.1, 0.4, 0], [0.2, 0.8, 0.9], color),
-    ], rot)
+    ], rot, kind="Sofa")
 
 
 def bed(name, pos, color, rot=None):
@@ -82,7 +86,7 @@ def bed(name, pos, color, rot=None):
         ([0, 0.47, 0.1], [1.5, 0.14, 1.9], color),
         ([0, 0.6, -0.9], [1.0, 0.16, 0.4], [0.95, 0.95, 0.92, 1]),
         ([0, 0.55, -1.05], [1.6, 1.1, 0.1], [0.45, 0.3, 0.2, 1]),
-    ], rot)
+    ], rot, kind="Bed")
 
 
 def bookcase(name, pos, w, rot=None):
@@ -91,14 +95,14 @@ def bookcase(name, pos, w, rot=None):
     colors = [[0.7, 0.2, 0.2, 1], [0.2, 0.4, 0.7, 1], [0.8, 0.7, 0.3, 1], [0.3, 0.6, 0.35, 1]]
     for row in range(3):
         parts.append(([0, 0.45 + row * 0.55, 0.17], [w - 0.2, 0.32, 0.1], colors[row % len(colors)]))
-    return piece(name, FURNITURE, pos, parts, rot)
+    return piece(name, FURNITURE, pos, parts, rot, kind="Bookcase")
 
 
 def wardrobe(name, pos, rot=None):
     return piece(name, FURNITURE, pos, [
         ([0, 1.0, 0], [1.2, 2.0, 0.6], [0.5, 0.34, 0.22, 1]),
         ([0, 1.0, 0.31], [0.04, 1.8, 0.02], [0.25, 0.16, 0.1, 1]),
-    ], rot)
+    ], rot, kind="Wardrobe")
 
 
 def chair(name, pos, color, rot=None):
@@ -106,7 +110,7 @@ def chair(name, pos, color, rot=None):
         ([0, 0.45, 0], [0.5, 0.08, 0.5], color),
         ([0, 0.2, 0], [0.4, 0.4, 0.4], color),
         ([0, 0.75, -0.22], [0.5, 0.6, 0.06], color),
-    ], rot)
+    ], rot, kind="Chair")
 
 
 def fireplace(name, pos):
@@ -115,7 +119,7 @@ def fireplace(name, pos):
     return piece(name, PASSABLE, pos, [
         ([0, 1.25, 0], [2.0, 2.5, 0.9], brick),
         ([0, 0.35, 0.46], [1.0, 0.7, 0.04], [0.08, 0.06, 0.05, 1]),
-    ])
+    ], kind="Fireplace")
 
 
 def shove_chair(name, pos, color, rot=None):
@@ -132,14 +136,13 @@ def vase(name, pos, color):
     """A vase in pieces named with "_sh_", that shatters when the ghost drifts through it."""
     vid = name.replace(" ", "")
     pieces = []
-    for i, (x, y, z) in enumerate([(-0.06, 0.08, -0.06), (0.06, 0.08, -0.06), (-0.06, 0.08, 0.06), (0.06, 0.08, 0.06),
-                                   (0, 0.24, -0.05), (0, 0.24, 0.05), (0, 0.36, 0)]):
+    # Each piece keeps its box shape for the convex collider the fracture gives it; the model draws it.
+    for i, (x, y, z) in enumerate(props.VASE_PIECES):
         pieces.append({"name": f"{name}_sh_{i + 1}", "layer": DEAD_UNIT, "position": [x, y, z], "components": [
             {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [0.12, 0.14, 0.12]}},
-            {"type": "MeshRenderer", "materials": [{"color": color}]}]})
+            props.renderer(props.VASE, props.vase_piece(i), color)]})
     return {"name": name, "id": vid, "position": pos, "components": [
-        {"type": "MeshFilter", "mesh": {"shape": "Capsule", "size": [0.26, 0.46, 0.26]}},
-        {"type": "MeshRenderer", "materials": [{"color": color}]},
+        props.renderer(props.VASE, props.VASE, color),
         {"type": "FractureDestruction", "id": vid + "Fracture", "_startForce": [0, 2, 0]}],
         "children": pieces + [{"name": "VaseZone", "layer": TRIGGER, "position": [0, 0.3, 0], "components": [
             {"type": "SphereCollider", "radius": 0.8},
@@ -169,13 +172,7 @@ def lamp(name, pos, color, intensity=1.4, rng=6):
         "components": [{"type": "Light", "color": color, "intensity": intensity, "range": rng},
                        {"type": "SphereCollider", "radius": 2.2},
                        {"type": "LightNoise", "_randomDelay": [0.05, 0.25], "_randomIntensity": [0.2, 1.6]}],
-        "children": [{
-            "name": name + " Shade",
-            "components": [
-                {"type": "MeshFilter", "mesh": {"shape": "Sphere", "size": [0.3, 0.3, 0.3]}},
-                {"type": "MeshRenderer", "materials": [{"color": [1, 0.9, 0.6, 1]}]},
-            ],
-        }],
+        "children": [{"name": name + " Shade", "components": [props.renderer("Lamp")]}],
     }
 
 
@@ -471,7 +468,10 @@ def side_walls(side, length, exits, center, height, t, horizontal):
             mid, size = (lo + hi) / 2, hi - lo
             pos = [mid, height / 2, center] if horizontal else [center, height / 2, mid]
             dims = [size, height, t] if horizontal else [t, height, size]
-            pieces.append(box(f"Wall {side} {len(pieces) + 1}", pos, dims, WALL_COLOR, WALL))
+            pieces.append(dict(box(f"Wall {side} {len(pieces) + 1}", pos, dims, WALL_COLOR, WALL),
+                               children=[props.skirting(dims)]))
+            if height >= WALL_HEIGHT:
+                pieces += props.windows(side[0], lo, hi, center, t, horizontal)
         if c is not None:
             lo = c + DOOR / 2
     return pieces
@@ -491,7 +491,8 @@ def exit_point(i, side, offset, hw, hd, t):
              "components": [{"type": "BoxCollider", "size": barrier}]},
             {"name": "Doormat", "position": [inward[0] * 0.6, 0.01, inward[2] * 0.6], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [1.2, 0.02, 1.2]}},
-                {"type": "MeshRenderer", "materials": [{"color": [0.55, 0.62, 0.3, 1]}]}]}]}
+                {"type": "MeshRenderer", "materials": [{"color": [0.45, 0.33, 0.2, 1]}]}]}]
+        + ([] if side == "S" else [props.door(side, pos, DOOR)])}
 
 
 def townsfolk(citizens, hunters):
@@ -542,7 +543,8 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
              side_walls("South", w + 2 * t, by_side["S"], -hd - t / 2, FRONT_WALL_HEIGHT, t, True) +
              side_walls("West", d, by_side["W"], -hw - t / 2, WALL_HEIGHT, t, False) +
              side_walls("East", d, by_side["E"], hw + t / 2, WALL_HEIGHT, t, False))
-    inner = [box(f"Wall {i + 1}", [x, WALL_HEIGHT / 2, z], [sx, WALL_HEIGHT, sz], WALL_COLOR, WALL)
+    inner = [dict(box(f"Wall {i + 1}", [x, WALL_HEIGHT / 2, z], [sx, WALL_HEIGHT, sz], WALL_COLOR, WALL),
+                  children=[props.skirting([sx, WALL_HEIGHT, sz])])
              for i, (x, z, sx, sz) in enumerate(walls)]
     floor = {
         "name": "Floor",
@@ -553,19 +555,25 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
             {"type": "MeshRenderer", "materials": [{"color": floor_color}]},
             {"type": "BoxCollider", "size": [w, 0.1, d]},
         ],
+        "children": props.floor_boards(w, d, floor_color),
     }
     # Outside the house: a night lawn that catches whoever leaps out, on a layer the navigation mesh ignores.
     yard = {"name": "Yard", "layer": GROUND, "position": [0, -0.3, 0], "components": [
         {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [w + 30, 0.4, d + 30]}},
         {"type": "MeshRenderer", "materials": [{"shader": "Garden", "color": [0.1, 0.17, 0.12, 1]}]},
-        {"type": "BoxCollider", "size": [w + 30, 0.4, d + 30]}]}
+        {"type": "BoxCollider", "size": [w + 30, 0.4, d + 30]}],
+        "children": props.garden(w, d, t)}
     # The moon: the level's key light, the one that casts shadows.
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
                            "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75}]}
+    # The follow camera looks down steeply and stops following short of the walls, so it frames the rooms,
+    # not the grounds beyond them.
+    framing = {"type": "CameraFraming", "offset": [0, 13, -5.5], "lookOffset": [0, 0.3, 0.8],
+               "focusMin": [round(-hw + 3.5, 2), round(-hd + 2, 2)], "focusMax": [round(hw - 3.5, 2), round(hd - 4, 2)]}
     return {
         "name": name,
-        "components": [{"type": "EndGameGhostMode"}],
+        "components": [{"type": "EndGameGhostMode"}, framing],
         "children": [
             sun, *lights, floor, yard,
             {"name": "Walls", "children": outer + inner},

@@ -26,11 +26,12 @@ PROPS = {
 }
 
 # The vase: the intact one and its pre-broken pieces, one node each in models/Vase. A piece's node name holds
-# "_sh_" (what the fracture code looks for) and sits at `offset` from the intact vase's origin (its middle).
+# "_sh_" (what the fracture code looks for) and its middle sits at its offset from the intact vase's origin
+# (the foot of the vase). The glaze is white: the level tints each vase.
 VASE = "Vase"
 VASE_HEIGHT = 0.46
-VASE_PIECES = [(-0.06, -0.15, -0.06), (0.06, -0.15, -0.06), (-0.06, -0.15, 0.06), (0.06, -0.15, 0.06),
-               (0, 0.01, -0.05), (0, 0.01, 0.05), (0, 0.13, 0)]
+VASE_PIECES = [(-0.06, 0.08, -0.06), (0.06, 0.08, -0.06), (-0.06, 0.08, 0.06), (0.06, 0.08, 0.06),
+               (0, 0.24, -0.05), (0, 0.24, 0.05), (0, 0.36, 0)]
 
 
 def vase_piece(i):
@@ -76,3 +77,73 @@ def dressed(kind, name, layer, center, size, rot=None):
     if rot is not None:
         obj["rotation"] = rot
     return obj
+
+
+def placed(kind, name, pos, yaw=0, scale=None, color=None):
+    """A prop model of `kind` standing at `pos`, turned by `yaw` degrees (its front from +z)."""
+    obj = {"name": name, "position": [round(v, 3) for v in pos], "components": [renderer(kind, color=color)]}
+    if yaw:
+        obj["rotation"] = [0, yaw, 0]
+    if scale:
+        obj["scale"] = [round(v, 3) for v in scale]
+    return obj
+
+
+def skirting(wall_size):
+    """A skirting board round the foot of a wall box of `wall_size` (a child of the wall, which is centred)."""
+    sx, sy, sz = wall_size
+    return {"name": "Skirting", "position": [0, round(-sy / 2 + 0.06, 3), 0], "components": [
+        {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [round(sx + 0.04, 3), 0.12, round(sz + 0.04, 3)]}},
+        {"type": "MeshRenderer", "materials": [{"color": [0.93, 0.9, 0.84, 1]}]}]}
+
+
+def windows(side, lo, hi, center, t, horizontal):
+    """Windows on the room side of a tall outer wall piece from `lo` to `hi` along it, one every 3 m."""
+    length = hi - lo
+    count = int(length // 3.0)
+    out = []
+    inward = {"N": -1, "S": 1, "W": 1, "E": -1}[side]
+    yaw = {"N": 180, "S": 0, "W": 90, "E": -90}[side]
+    for k in range(count):
+        along = lo + length * (k + 0.5) / count
+        face = center + inward * (t / 2 + 0.02)
+        pos = [along, 0.9, face] if horizontal else [face, 0.9, along]
+        out.append(placed("Window", f"Window {side} {k + 1}", pos, yaw))
+    return out
+
+
+def door(side, pos, width):
+    """The door frame of an exit in a tall wall, its door swung open to the outside."""
+    yaw = {"N": 0, "S": 180, "W": -90, "E": 90}[side]
+    native = PROPS["Door"]["size"]
+    return placed("Door", "Door", [0, 0, 0], yaw, [width / native[0], 1, 1])
+
+
+def floor_boards(w, d, tint):
+    """Boards over a floor of w x d (children of the floor box, whose top is 0.05 above its middle)."""
+    tw, td = PROPS["Floor"]["size"][0], PROPS["Floor"]["size"][2]
+    nx, nz = max(1, round(w / tw)), max(1, round(d / td))
+    sx, sz = w / nx, d / nz
+    top = max(tint[:3])
+    color = [round(c / top, 3) for c in tint[:3]] + [1] if top > 0 else None
+    return [placed("Floor", f"Boards {i * nz + k + 1}", [-w / 2 + sx * (i + 0.5), 0.05, -d / 2 + sz * (k + 0.5)], 0,
+                   [sx / tw, 1, sz / td], color) for i in range(nx) for k in range(nz)]
+
+
+def garden(w, d, t):
+    """The night garden round the house: trees and bushes behind it, hedges of bushes and fences at the
+    sides, lamps by the path. Its own fixed pattern per house size, so every run looks the same."""
+    hw, hd = w / 2 + t, d / 2 + t
+    out = []
+    xs = [-hw - 1.5 + i * 3.1 for i in range(int((w + 2 * t + 3) / 3.1) + 1)]
+    for i, x in enumerate(xs):
+        out.append(placed("Tree", f"Tree {i + 1}", [x, 0.2, hd + 2.6 + (i % 2) * 1.6], (i * 47) % 360,
+                          [0.85 + 0.1 * (i % 3)] * 3))
+        out.append(placed("Bush", f"Bush {i + 1}", [x + 1.5, 0.2, hd + 1.0], (i * 71) % 360))
+    for s, x in (("W", -hw - 1.2), ("E", hw + 1.2)):
+        n = int((2 * hd) // 2.0)
+        for k in range(n):
+            out.append(placed("Fence", f"Fence {s} {k + 1}", [x, 0.2, -hd + 2.0 * (k + 0.5)], 90))
+        out.append(placed("Tree", f"Tree {s}", [x * 1.25, 0.2, hd + 0.5], 30))
+        out.append(placed("GardenLamp", f"Garden Lamp {s}", [x * 0.96, 0.2, -hd - 1.2]))
+    return out

@@ -26,6 +26,11 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_FALSE(ParseSimOptions({}, err)->shell) << "haunt-sim goes straight into play";
   EXPECT_EQ(ParseSimOptions({"--random-input", "42"}, err)->randomInput, 42u);
   EXPECT_FALSE(ParseSimOptions({}, err)->randomInput);
+  auto sized = ParseSimOptions({"--size", "540x960"}, err);
+  ASSERT_TRUE(sized) << err;
+  EXPECT_EQ(sized->width, 540);
+  EXPECT_EQ(sized->height, 960);
+  EXPECT_EQ(ParseSimOptions({}, err)->width, 1080) << "the screen scripts are written for";
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -49,6 +54,9 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--random-input"},
       {"--random-input", "-3"},
       {"--random-input", "7", "--input", "in.json"},
+      {"--size", "540"},
+      {"--size", "0x960"},
+      {"--size", "540x-1"},
   };
   for (auto& args : bad) {
     std::string err;

@@ -91,9 +91,13 @@ TEST(MeshRenderer, MeshesAndMaterialsLoadFromData) {
   EXPECT_EQ(renderer->material().shader, "Dissolve");
   EXPECT_FLOAT_EQ(renderer->material().GetFloat("_MaskOffset"), -0.5f);
 
-  Mesh plane{"floor", MeshShape::Plane, {4, 1, 6}, {}, {}, {}, {}};
+  Mesh plane;
+  plane.shape = MeshShape::Plane;
+  plane.size = {4, 1, 6};
   EXPECT_EQ(plane.HalfExtents(), glm::vec3(2, 0, 3));
-  Mesh cloud{"rock", MeshShape::Points, {}, {{1, 2, -3}, {-2, 0, 1}}, {}, {}, {}};
+  Mesh cloud;
+  cloud.shape = MeshShape::Points;
+  cloud.points = {{1, 2, -3}, {-2, 0, 1}};
   EXPECT_EQ(cloud.HalfExtents(), glm::vec3(2, 2, 3));
 }
 

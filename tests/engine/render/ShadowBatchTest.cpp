@@ -9,6 +9,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderSystem.h"
 
 namespace haunt::test {
@@ -176,6 +177,44 @@ TEST_F(ShadowBatchTest, AContactShadowLiesOnItsGroundAndFadesAsItsObjectRises) {
   shadow->transform().SetPosition({2, 0.1f, 3});
   shadow->SetEnabled(false);
   EXPECT_TRUE(Build().contactShadows.empty());
+}
+
+// Two citizens of one model share its skinned mesh but not their poses: each is a draw of its own with its
+// own palette, both in the shadow map; two chairs of one rigid model are one draw.
+TEST_F(ShadowBatchTest, SkinnedDrawsKeepTheirOwnPaletteWhileRigidModelsShareABatch) {
+  std::vector<ModelRenderer*> people, chairs;
+  for (int i = 0; i < 2; ++i) {
+    GameObject& c = world.CreateObject("Citizen " + std::to_string(i + 1));
+    c.transform().SetPosition({float(i) * 2, 0, 0});
+    people.push_back(c.AddComponent<ModelRenderer>());
+    people.back()->model = "models/CitizenA";
+    GameObject& chair = world.CreateObject("Chair");
+    chair.transform().SetPosition({float(i) * 2, 0, 3});
+    chairs.push_back(chair.AddComponent<ModelRenderer>());
+    chairs.back()->model = "models/Chair";
+  }
+  DrawList list = Build();
+  ASSERT_TRUE(list.shadow.enabled);
+  std::vector<const MeshDraw*> skinned;
+  for (const MeshDraw& d : list.meshes)
+    if (!d.palette.empty()) skinned.push_back(&d);
+  ASSERT_EQ(skinned.size(), 2u);
+  EXPECT_EQ(skinned[0]->mesh, skinned[1]->mesh) << "one model, one mesh";
+  EXPECT_NE(skinned[0]->palette.data(), skinned[1]->palette.data());
+  EXPECT_LE(skinned[0]->palette.size(), MeshDraw::kMaxJoints);
+  size_t chairBatches = 0;
+  for (const DrawBatch& b : list.batches) {
+    const MeshDraw& first = list.meshes[list.order[b.first]];
+    if (!first.palette.empty()) {
+      EXPECT_EQ(b.count, 1u) << "a skinned draw is alone";
+      EXPECT_TRUE(b.castsShadow);
+    }
+    if (first.renderer == chairs[0] || first.renderer == chairs[1]) {
+      ++chairBatches;
+      EXPECT_EQ(b.count, 2u) << "both chairs";
+    }
+  }
+  EXPECT_GT(chairBatches, 0u);
 }
 
 }  // namespace

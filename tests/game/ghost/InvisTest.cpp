@@ -52,6 +52,21 @@ TEST_F(InvisTest, ALevelStartsDrawnAndBecomesVisibleAfterTheDelay) {
   EXPECT_EQ(hookCalls, 1);
 }
 
+// The start-up delay holds to the step: unseen on the last step before it runs out, seen on the
+// first one after, at a coarse and a fine step.
+TEST_F(InvisTest, TheStartUpMaterialisationWaitsExactlyTheDelay) {
+  for (double dt : {0.02, 0.005}) {
+    SCOPED_TRACE(dt);
+    SetUp();  // a fresh world for each
+    MakeGhost();
+    Frames(1, dt);
+    ASSERT_FALSE(invis->IsVisible());
+    const double start = world->time().time - dt;  // the step the ghost started in
+    while (!invis->IsVisible() && world->time().time - start < 1) world->Step(dt);
+    EXPECT_NEAR(world->time().time - start, invis->_appearDelay, dt + 1e-6);
+  }
+}
+
 TEST_F(InvisTest, ALevelStartedInsideAWallStaysUnseenUntilAMoveEndsOutside) {
   Wall({0, 1, 0}, {2, 3, 2});
   MakeGhost();

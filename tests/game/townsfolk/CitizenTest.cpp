@@ -121,6 +121,37 @@ TEST_F(CitizenTest, AVisibleGhostStandingInTheZoneFrightensOnlyWhenItMaterialise
   EXPECT_EQ(c.state(), "PanicCitizenState");
 }
 
+// Once it panics it has stopped listening: the ghost dissolving and materialising again in its zone
+// and sight neither restarts the terrified pause nor makes it leap twice.
+TEST_F(CitizenTest, APanickingCitizenPaysNoHeedToTheGhostMaterialisingAgain) {
+  MakeSavePoint({6, 0, 0}, {4, 0, 0});
+  MakeOne();
+  c.panic->_runDelay = 4;  // long enough for the ghost to vanish and come back during it
+  int panics = 0;
+  OnHook(c.panic->OnStartStateFx, [&] { ++panics; });
+  Seconds(0.7);
+  ASSERT_TRUE(invis->IsVisibleFull());
+  WalkIntoTheZone();
+  ASSERT_EQ(c.state(), "PanicCitizenState");
+  const double panicked = world->time().time;
+  Steer({0, 0});
+  Seconds(0.7);
+  ASSERT_FALSE(invis->IsVisible());
+  LetGo();
+  ASSERT_GE(Until([&] { return invis->IsVisibleFull(); }, 3), 0);
+  Frames(2);
+  ASSERT_LT(world->time().time - panicked, 3.5) << "back in full view during the pause";
+  ASSERT_TRUE(c.zone->IsGhostNear());
+  ASSERT_TRUE(c.los->IsGhostLOS());
+  EXPECT_EQ(panics, 1);
+  ASSERT_GE(Until([&] { return jumps > 0; }, 6), 0);
+  EXPECT_LT(world->time().time - panicked, 4 + 1.8) << "the pause ran once, from the first sight";
+  Seconds(1);
+  EXPECT_EQ(jumps, 1);
+  EXPECT_EQ(mode->citizensCount(), 0);
+  EXPECT_EQ(victories, 1);
+}
+
 TEST_F(CitizenTest, AHiddenGhostComingIntoTheZoneFrightensNobody) {
   MakeSavePoint({6, 0, 0}, {4, 0, 0});
   MakeOne();
