@@ -19,6 +19,10 @@ struct SimOptions {
   std::string scene;                    // empty: the first scene the data names
   std::string input;                    // input script
   std::optional<uint64_t> randomInput;  // seed of the random player, which also checks the soak invariants
+  std::optional<uint64_t> bot;          // seed of the bot player, in the random player's place
+  std::string record;                   // with --bot: where the first level's touches go as a script
+  bool difficulty = false;              // every level played by the bot, the random player and no one
+  int runs = 5;                         // seeds per player and level for --difficulty
   std::vector<std::string> watch;       // scene object names followed in "watch" lines
   double watchEvery = 0.1;              // seconds of game time between watch lines
   int width = 1080;                     // the screen the input script's pixels are on
