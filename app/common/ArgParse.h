@@ -35,4 +35,11 @@ bool ParseNumber(const std::string& s, T& out) {
   }
 }
 
+// "WIDTHxHEIGHT" in pixels, each 1 to 16384.
+inline bool ParseSize(const std::string& v, int& width, int& height) {
+  const auto x = v.find('x');
+  return x != std::string::npos && ParseNumber(v.substr(0, x), width) &&
+         ParseNumber(v.substr(x + 1), height) && width > 0 && height > 0 && width <= 16384 && height <= 16384;
+}
+
 }  // namespace haunt

@@ -18,10 +18,7 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
     std::string v;
     if (a == "--size") {
       if (!value(v)) return std::nullopt;
-      auto x = v.find('x');
-      if (x == std::string::npos || !ParseNumber(v.substr(0, x), o.width) ||
-          !ParseNumber(v.substr(x + 1), o.height) || o.width <= 0 || o.height <= 0 || o.width > 16384 ||
-          o.height > 16384) {
+      if (!ParseSize(v, o.width, o.height)) {
         error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }

@@ -5,58 +5,9 @@
 #include <filesystem>
 
 #include "app/common/Boot.h"
-#include "engine/core/World.h"
-#include "engine/input/Input.h"
-#include "engine/storage/Prefs.h"
-#include "game/level/LevelsList.h"
-#include "game/services/GlobalEventsSystem.h"
-#include "game/townsfolk/EndGameGhostMode.h"
+#include "app/sim/LevelRun.h"
 
 namespace haunt {
-
-namespace {
-
-struct Outcome {
-  std::string result = "unfinished";
-  double seconds = 0;
-  int out = 0, of = 0;
-};
-
-Outcome PlayLevel(const SimOptions& opt, const std::string& scene, int index, const std::string& demo) {
-  WorldOptions wo;
-  wo.seed = opt.seed;
-  wo.dataRoot = opt.dataRoot;
-  wo.prefsPath = ":memory:";
-  World world(wo);
-  StartAtLevel(world, index + 1);
-  Outcome o;
-  std::string error;
-  if (!PlayInputScript(world, demo, error) || !BootScene(world, scene, error)) {
-    o.result = "broken: " + error;
-    return o;
-  }
-  bool ended = false;
-  GlobalEventsSystem::OnAnyInvoked().Add(&o, [&](GlobalEventType type) {
-    if (ended) return;
-    if (type == GlobalEventType::Victory) o.result = "victory";
-    if (type == GlobalEventType::Defeat) o.result = "defeat";
-    if (type == GlobalEventType::Victory || type == GlobalEventType::Defeat) {
-      ended = true;
-      o.seconds = world.time().time;
-    }
-  });
-  constexpr double kLimit = 300;  // simulated seconds
-  while (!ended && world.time().time < kLimit) {
-    world.Step(opt.dt);
-    if (EndGameGhostMode* mode = EndGameGhostMode::Instance()) o.of = std::max(o.of, mode->citizensCount());
-  }
-  if (EndGameGhostMode* mode = EndGameGhostMode::Instance())
-    o.out = o.of - std::max(0, mode->citizensCount());
-  if (!ended) o.seconds = world.time().time;
-  return o;
-}
-
-}  // namespace
 
 int PlayDemos(const SimOptions& opt, std::ostream& out) {
   std::string scene = opt.scene, error;
@@ -64,13 +15,7 @@ int PlayDemos(const SimOptions& opt, std::ostream& out) {
     out << "haunt-sim: " << error << "\n";
     return 3;
   }
-  std::vector<std::string> levels;
-  {
-    WorldOptions wo;
-    wo.dataRoot = opt.dataRoot;
-    World world(wo);
-    if (LevelsList* list = LevelsList::Instance()) levels = list->levels;
-  }
+  const std::vector<std::string> levels = ListedLevels(opt.dataRoot);
   if (levels.empty()) {
     out << "haunt-sim: the level list (Settings/LevelsList) names no level\n";
     return 3;
@@ -81,7 +26,10 @@ int PlayDemos(const SimOptions& opt, std::ostream& out) {
   for (size_t i = 0; i < levels.size(); ++i) {
     const std::string stem = std::filesystem::path(levels[i]).filename().string();
     const std::string demo = (std::filesystem::path(opt.dataRoot) / "demo" / (stem + ".json")).string();
-    const Outcome o = PlayLevel(opt, scene, int(i), demo);
+    constexpr double kLimit = 300;  // simulated seconds
+    const LevelOutcome o =
+        PlayLevel(opt, scene, int(i), opt.seed, kLimit,
+                  [&](World& world, std::string& error) { return PlayInputScript(world, demo, error); });
     simulated += o.seconds;
     won += o.result == "victory";
     char line[256];

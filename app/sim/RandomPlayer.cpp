@@ -46,7 +46,7 @@ void RandomPlayer::NewSegment(double now) {
 
 void RandomPlayer::StartGesture(Input& input, double now, glm::vec2 screen) {
   centre_ = finger_ = LandingPoint(screen);
-  input.Push({TouchAction::Down, finger_, 0});
+  Touch(input, {TouchAction::Down, finger_, 0}, now);
   ++gestures_;
   if (Chance(0.15)) {
     ++taps_;
@@ -64,7 +64,7 @@ void RandomPlayer::StartGesture(Input& input, double now, glm::vec2 screen) {
 }
 
 void RandomPlayer::Lift(Input& input, double now) {
-  input.Push({TouchAction::Up, finger_, 0});
+  Touch(input, {TouchAction::Up, finger_, 0}, now);
   phase_ = Phase::Pause;
   // Long enough, often, for the ghost to appear and scare; sometimes a quick re-grab.
   until_ = now + (Chance(0.2) ? Uniform(4.0, 9.0) : Uniform(0.15, 4.0));
@@ -98,7 +98,7 @@ void RandomPlayer::Frame(Input& input, double now) {
       p.y = std::clamp(p.y, kMargin, screen.y - kMargin);
       if (std::abs(p.x - finger_.x) + std::abs(p.y - finger_.y) >= 0.5f) {
         finger_ = p;
-        input.Push({TouchAction::Move, finger_, 0});
+        Touch(input, {TouchAction::Move, finger_, 0}, now);
       }
       break;
     }

@@ -2,24 +2,24 @@
 #include <cstdint>
 #include <glm/vec2.hpp>
 
-namespace haunt {
+#include "app/sim/ScreenPlayer.h"
 
-class Input;
+namespace haunt {
 
 // A random player for long runs: one finger that lands, drags smoothly for a few hundred
 // ms to several seconds with a slowly turning direction, lifts, and pauses; now and then a
 // tap instead of a drag. The same seed gives the same touches for the same frame times.
 // It stays inside the screen and never lands in the top band, where the HUD's buttons
 // (the design panel's among them) would change the game's course as no player of a level does.
-class RandomPlayer {
+class RandomPlayer : public ScreenPlayer {
  public:
   explicit RandomPlayer(uint64_t seed);
 
   // Queues this frame's touches; `now` is the world's unscaled time.
-  void Frame(Input& input, double now);
+  void Frame(Input& input, double now) override;
 
-  long gestures() const { return gestures_; }
-  long taps() const { return taps_; }
+  long gestures() const override { return gestures_; }
+  long taps() const override { return taps_; }
 
  private:
   enum class Phase { Pause, Drag, Tap };

@@ -9,9 +9,11 @@ const char* SimUsage() {
   return "usage: haunt-sim [--data DIR] [--prefs PATH|:memory:] [--reports-url URL] [--seed N] [--seconds S "
          "| --frames N] [--dt "
          "S]\n"
-         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED]\n"
+         "                 [--trace PATH|-] [--scene NAME] [--input SCRIPT.json | --random-input SEED | "
+         "--bot SEED]\n"
          "                 [--watch NAME[,NAME...]]"
-         " [--watch-every S] [--level N] [--panel] [--shell] | --demos | --check-data | --help\n"
+         " [--watch-every S] [--size WxH] [--level N] [--panel] [--shell]\n"
+         "                 | --demos | --difficulty [--runs N] | --check-data | --help\n"
          "  --data DIR         the data root (default data)\n"
          "  --prefs PATH       the preference store, or :memory: (default) for one that is never saved\n"
          "  --reports-url URL  send the queued analytics reports to this collector (default: the build\n"
@@ -25,15 +27,25 @@ const char* SimUsage() {
          "  --input FILE       an input script of timed touch and stick steps\n"
          "  --random-input SEED  a random player's touches instead of a script, with the soak's invariants\n"
          "                     checked every frame (a \"violation\" line each, exit status 5)\n"
+         "  --bot SEED         the bot player's touches instead of a script (the soak's invariants checked "
+         "too)\n"
+         "  --record FILE      with --bot: write its touches until the first result as an input script\n"
          "  --watch NAMES      trace the named objects' position and state (comma-separated)\n"
          "  --watch-every S    seconds of game time between watch lines (default 0.1)\n"
+         "  --size WxH         the screen in pixels, which the input script's touches are on (default "
+         "1080x1920)\n"
          "  --level N          start at level N of the level list (one-based)\n"
          "  --panel            trace the design panel's rows once each level is up\n"
          "  --shell            boot through the title screen as the player programs do\n"
          "  --demos            play every level with its demo script, a line each and a total\n"
+         "  --difficulty       play every level with the bot and the random player (--runs seeds each) and\n"
+         "                     with no input, a \"difficulty\" line each; exit status 1 if a level breaks a "
+         "rule\n"
+         "  --runs N           seeds per player for --difficulty, 1 to 100 (default 5)\n"
          "  --check-data       validate every file under the data root and exit\n"
          "  --help             this text\n"
-         "exit status: 0 done (--demos: every demo won; 1 if one did not), 2 bad arguments, 3 data that "
+         "exit status: 0 done (--demos: every demo won, --difficulty: every rule held; 1 if not), 2 bad "
+         "arguments, 3 data that "
          "cannot be loaded at start-up, 4 the trace cannot be written, 5 a soak invariant broke "
          "(--random-input)\n";
 }
@@ -76,6 +88,24 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
         return std::nullopt;
       }
       o.randomInput = uint64_t(n);
+    } else if (a == "--bot") {
+      long long n;
+      if (!value(v) || !ParseNumber(v, n) || n < 0) {
+        error = error.empty() ? "--bot needs a non-negative integer seed" : error;
+        return std::nullopt;
+      }
+      o.bot = uint64_t(n);
+    } else if (a == "--record") {
+      if (!value(o.record)) return std::nullopt;
+    } else if (a == "--difficulty") {
+      o.difficulty = true;
+    } else if (a == "--runs") {
+      long long n;
+      if (!value(v) || !ParseNumber(v, n) || n < 1 || n > 100) {
+        error = error.empty() ? "--runs needs an integer from 1 to 100" : error;
+        return std::nullopt;
+      }
+      o.runs = int(n);
     } else if (a == "--watch") {
       if (!value(v)) return std::nullopt;
       for (size_t start = 0; start <= v.size();) {
@@ -91,6 +121,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
     } else if (a == "--watch-every") {
       if (!value(v) || !ParseNumber(v, o.watchEvery) || o.watchEvery <= 0) {
         error = error.empty() ? "--watch-every needs a positive number of seconds" : error;
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseSize(v, o.width, o.height)) {
+        error = "--size wants WIDTHxHEIGHT, got \"" + v + "\"";
         return std::nullopt;
       }
     } else if (a == "--level") {
@@ -132,8 +168,12 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& args, 
       return std::nullopt;
     }
   }
-  if (o.randomInput && !o.input.empty()) {
-    error = "--input and --random-input exclude each other";
+  if (int(o.randomInput.has_value()) + int(o.bot.has_value()) + int(!o.input.empty()) > 1) {
+    error = "--input, --random-input and --bot exclude each other";
+    return std::nullopt;
+  }
+  if (!o.record.empty() && !o.bot) {
+    error = "--record needs --bot";
     return std::nullopt;
   }
   if (haveSeconds && o.frames) {

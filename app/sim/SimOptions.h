@@ -19,12 +19,18 @@ struct SimOptions {
   std::string scene;                    // empty: the first scene the data names
   std::string input;                    // input script
   std::optional<uint64_t> randomInput;  // seed of the random player, which also checks the soak invariants
+  std::optional<uint64_t> bot;          // seed of the bot player, in the random player's place
+  std::string record;                   // with --bot: where the first level's touches go as a script
+  bool difficulty = false;              // every level played by the bot, the random player and no one
+  int runs = 5;                         // seeds per player and level for --difficulty
   std::vector<std::string> watch;       // scene object names followed in "watch" lines
   double watchEvery = 0.1;              // seconds of game time between watch lines
-  int level = 0;                        // one-based level to start at; 0 keeps the stored index
-  bool demos = false;                   // play every level with its demo script and summarise
-  bool panel = false;                   // "panel" lines: the design panel's scan at each level start
-  bool shell = false;                   // boot through the title as the player programs do
+  int width = 1080;                     // the screen the input script's pixels are on
+  int height = 1920;
+  int level = 0;       // one-based level to start at; 0 keeps the stored index
+  bool demos = false;  // play every level with its demo script and summarise
+  bool panel = false;  // "panel" lines: the design panel's scan at each level start
+  bool shell = false;  // boot through the title as the player programs do
   bool help = false;
   bool checkData = false;  // validate every file under the data root, then exit
 };

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/sim/BotPlayer.h"
+#include "app/sim/RandomPlayer.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/storage/Prefs.h"
@@ -79,7 +81,8 @@ double MiB(size_t bytes) {
 SoakRun::SoakRun(World& world, Trace& trace, const SimOptions& opt)
     : world_(world),
       trace_(trace),
-      player_(*opt.randomInput),
+      player_(opt.bot ? std::unique_ptr<ScreenPlayer>(std::make_unique<BotPlayer>(world, *opt.bot))
+                      : std::make_unique<RandomPlayer>(opt.randomInput.value_or(0))),
       check_(LevelCount(), StartIndex(world),
              [this](const SoakCheck::Violation& v) {
                trace_.Write("violation", {{"invariant", v.invariant}, {"msg", v.message}});
@@ -132,7 +135,7 @@ void SoakRun::Watchdog() {
 }
 
 void SoakRun::BeforeStep() {
-  player_.Frame(world_.GetSystem<Input>(), world_.time().unscaledTime);
+  player_->Frame(world_.GetSystem<Input>(), world_.time().unscaledTime);
 }
 
 void SoakRun::AfterStep() {
@@ -154,8 +157,8 @@ int SoakRun::Finish() {
                         {"victories", check_.victories()},
                         {"defeats", check_.defeats()},
                         {"startsPerLevel", perLevel},
-                        {"gestures", player_.gestures()},
-                        {"taps", player_.taps()},
+                        {"gestures", player_->gestures()},
+                        {"taps", player_->taps()},
                         {"violations", check_.violations()}});
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
   char line[512];

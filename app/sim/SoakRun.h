@@ -4,12 +4,13 @@
 #include <condition_variable>
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
 
-#include "app/sim/RandomPlayer.h"
+#include "app/sim/ScreenPlayer.h"
 #include "app/sim/SimOptions.h"
 #include "app/sim/SoakCheck.h"
 #include "app/sim/Trace.h"
@@ -18,7 +19,7 @@ namespace haunt {
 
 class World;
 
-// haunt-sim --random-input: the random player at the controls and the soak invariants
+// haunt-sim --random-input (the random player) or --bot (the bot) at the controls, and the soak invariants
 // watched around every frame; violations become "violation" trace lines (and stderr lines),
 // and a "soak" line sums the run up. A watchdog thread ends the program with status 5
 // when a frame does not come back within a minute of wall time.
@@ -35,13 +36,14 @@ class SoakRun {
   void AfterStep();
   // Writes the summary; the exit status the run asks for (0, or kViolationStatus).
   int Finish();
+  ScreenPlayer& player() { return *player_; }
 
  private:
   void Watchdog();
 
   World& world_;
   Trace& trace_;
-  RandomPlayer player_;
+  std::unique_ptr<ScreenPlayer> player_;
   SoakCheck check_;
   double nextSample_ = 0;
   size_t warmUpRss_ = 0;

@@ -9,6 +9,7 @@
 #include "app/common/StartupWatch.h"
 #include "app/sim/DataCheck.h"
 #include "app/sim/DemoRun.h"
+#include "app/sim/Difficulty.h"
 #include "app/sim/PanelTrace.h"
 #include "app/sim/SimHooks.h"
 #include "app/sim/SimOptions.h"
@@ -16,6 +17,7 @@
 #include "app/sim/Trace.h"
 #include "app/sim/Watch.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/net/ReportUploader.h"
 #include "engine/storage/Prefs.h"
 #include "game/shell/GameShell.h"
@@ -42,6 +44,7 @@ int main(int argc, char** argv) {
     return problems.empty() ? 0 : 3;
   }
   if (opt.demos) return PlayDemos(opt, std::cout);
+  if (opt.difficulty) return MeasureDifficulty(opt, std::cout);
   if (auto why = PrefStore::NotAStore(opt.prefs)) {
     std::cerr << "haunt-sim: --prefs: " << *why << "; give a store's path or :memory:\n";
     return 2;
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
   if (opt.prefs == ":memory:") wo.dataFolder = saves.Make();
   wo.headless = true;
   World world(wo);
+  world.GetSystem<Input>().SetScreenSize(float(opt.width), float(opt.height));
   StartAtLevel(world, opt.level);
   Trace trace(world, *out);
   world.log().AddSink(
@@ -114,7 +118,8 @@ int main(int argc, char** argv) {
   Watch watcher(world, trace, opt.watch, opt.watchEvery);
   PanelTrace panel(world, trace, opt.panel);
   std::optional<SoakRun> soak;
-  if (opt.randomInput) soak.emplace(world, trace, opt);
+  if (opt.randomInput || opt.bot) soak.emplace(world, trace, opt);
+  if (soak && !opt.record.empty()) soak->player().StartRecording();
   for (long i = 0; i < frames; ++i) {
     if (soak) soak->BeforeStep();
     world.Step(opt.dt);
@@ -134,6 +139,14 @@ int main(int argc, char** argv) {
   if (uploader && !uploader->Drain(kReportDrainSeconds))
     std::cerr << "haunt-sim: reports still queued for " << reportsUrl << "; they go with a later run\n";
   const int soakStatus = soak ? soak->Finish() : 0;
+  if (soak && !opt.record.empty()) {
+    std::ofstream script(opt.record, std::ios::binary | std::ios::trunc);
+    script << soak->player().RecordedScript();
+    if (!script.flush()) {
+      std::cerr << "haunt-sim: cannot write the script to " << opt.record << "\n";
+      return 4;
+    }
+  }
   char hash[17];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(WorldStateHash(world)));
   trace.Write("end", {{"frames", frames}, {"hash", hash}});

@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
+#include "engine/storage/ReportBatch.h"
 
 using namespace haunt;
 
@@ -31,6 +32,16 @@ nlohmann::json Answer(const std::string& what, const std::string& arg) {
     nlohmann::json out = nlohmann::json::array();
     for (auto& e : world.GetSystem<Prefs>().reports().Pending()) out.push_back(e.payload);
     return out;
+  }
+  // The page's uploader: the next batch to send, and the answer that lets it leave the queue.
+  if (what == "reportbatch") {
+    auto batch = world.GetSystem<Prefs>().reports().Pending(50);
+    if (batch.empty()) return nullptr;
+    return {{"last", batch.back().id}, {"count", batch.size()}, {"body", ReportBatchBody(batch)}};
+  }
+  if (what == "ackreports") {
+    world.GetSystem<Prefs>().reports().Acknowledge(std::atoll(arg.c_str()));
+    return true;
   }
   if (what == "object") {
     GameObject* go = world.FindObject(arg);

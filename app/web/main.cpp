@@ -90,6 +90,10 @@ int main() {
   EM_ASM({
     if (Module.setStatus) Module.setStatus("");
   });
+  // The build settings' collector, if they name one; the page can also start uploads itself.
+  std::string reportsUrl;
+  if (!ReportsUrl(kDataRoot, "", reportsUrl, error)) return Fail(error);
+  if (!reportsUrl.empty()) EM_ASM({ Module.haunt.startUploads(UTF8ToString($0)); }, reportsUrl.c_str());
   RunAnimationFrames([app](double dt) {
     app->Frame(dt);
     return true;

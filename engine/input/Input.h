@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <glm/vec2.hpp>
 #include <optional>
@@ -56,7 +57,10 @@ class Input : public WorldSystem {
   float screenWidth() const { return screen_.x; }
   float screenHeight() const { return screen_.y; }
   glm::vec2 screenSize() const { return screen_; }
-  void SetScreenSize(float width, float height) { screen_ = {width, height}; }
+  void SetScreenSize(float width, float height) {
+    screen_ = {width, height};
+    stick_.SetScreenShortSide(std::min(width, height));
+  }
 
   // Feeds the script's steps whose time has come (t <= unscaled time) at each
   // input step, before the queued events. Replaces any script playing.

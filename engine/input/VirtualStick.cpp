@@ -35,7 +35,8 @@ void VirtualStick::FingerDown(int id, glm::vec2 pos) {
 
 void VirtualStick::FingerMove(int id, glm::vec2 pos) {
   if (!active_ || id != finger_) return;
-  value_ = radius > 0.f ? Shape((pos - centre_) / radius) : glm::vec2(0.f);
+  const float r = radius();
+  value_ = r > 0.f ? Shape((pos - centre_) / r) : glm::vec2(0.f);
 }
 
 void VirtualStick::FingerUp(int id) {

@@ -3,12 +3,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <thread>
 
 #include "engine/log/Logger.h"
+#include "engine/storage/ReportBatch.h"
 #include "engine/storage/ReportQueue.h"
 
 namespace haunt {
@@ -16,17 +16,6 @@ namespace haunt {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// {"reports": [{"id": UID, "report": {...}}, ...]}; a payload that is not JSON goes as text.
-std::string BatchBody(const std::vector<ReportQueue::Entry>& entries) {
-  nlohmann::json reports = nlohmann::json::array();
-  for (auto& e : entries) {
-    nlohmann::json report = nlohmann::json::parse(e.payload, nullptr, false);
-    if (report.is_discarded()) report = e.payload;
-    reports.push_back({{"id", e.uid}, {"report", std::move(report)}});
-  }
-  return nlohmann::json{{"reports", std::move(reports)}}.dump();
-}
 
 }  // namespace
 
@@ -133,7 +122,7 @@ struct ReportUploader::Impl {
     inFlightCount = batch.size();
     {
       std::lock_guard lock(channel->mutex);
-      channel->body = BatchBody(batch);
+      channel->body = ReportBatchBody(batch);
     }
     channel->wake.notify_all();
   }

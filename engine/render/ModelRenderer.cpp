@@ -68,9 +68,10 @@ bool Near(const glm::mat4& a, const glm::mat4& b) {
 
 std::string ModelRenderer::ModelPath() const {
   if (variants.empty()) return model;
-  const Transform* root = &transform();
-  while (root->parent()) root = root->parent();
-  return variants[uint32_t(Animator::StringToHash(root->gameObject().name())) % variants.size()];
+  // The names from the scene's root down: each placed character's own name is in it.
+  std::string path;
+  for (const Transform* t = &transform(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+  return variants[uint32_t(Animator::StringToHash(path)) % variants.size()];
 }
 
 bool ModelRenderer::Prepare() {

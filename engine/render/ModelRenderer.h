@@ -23,8 +23,9 @@ class ModelRenderer : public MeshRenderer {
   HAUNT_TYPE(ModelRenderer, MeshRenderer)
  public:
   std::string model;  // resource path, "models/CitizenA"
-  // When not empty, the model is one of these, picked by the name of the object's root (a stable pick, so
-  // citizens placed in a level differ but look the same on every run and never draw on the random stream).
+  // When not empty, the model is one of these, picked by the names on the object's path from the scene's root
+  // (a stable pick: citizens placed in a level differ, look the same on every run and never draw on the
+  // random stream).
   std::vector<std::string> variants;
   float crossFade = 0.15f;
   // When set, only the meshes of the file's node of that name, in the node's own space (a piece of a

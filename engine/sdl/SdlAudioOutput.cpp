@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlAudioOutput.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include "engine/log/Logger.h"
 #include "engine/sdl/VoiceMixer.h"
@@ -50,9 +51,24 @@ class SdlAudioBackend : public AudioBackend {
   VoiceMixer mixer_;
 };
 
+// ALSA prints each failed step of a device search to stderr itself (eight lines on a machine
+// without a sound card) before SDL can tell us; our one warning says it all. SDL loads the same
+// library by name later, so a handler set here holds for its search too. The library stays
+// loaded: unloading it would drop the handler.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+  using SetHandler = int (*)(decltype(&DropAlsaMessage));
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+    set(&DropAlsaMessage);
+}
+
 }  // namespace
 
 std::unique_ptr<AudioBackend> SdlAudioOutput::Open(Logger& log) {
+  QuietAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
     auto backend = std::make_unique<SdlAudioBackend>();
     if (backend->Open()) return backend;

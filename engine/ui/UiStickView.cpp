@@ -11,14 +11,16 @@ namespace haunt {
 
 namespace {
 
-// Centres the image's rect on a screen point (pixels).
-void Show(UiImage* img, bool on, glm::vec2 at) {
+// Sizes the image's rect to a square of `diameter` pixels (when above 0) and centres it on a
+// screen point (pixels).
+void Show(UiImage* img, bool on, glm::vec2 at, float diameter = 0.f) {
   if (!img) return;
   img->SetEnabled(on);
   auto* rt = img->GetComponent<RectTransform>();
   if (!on || !rt) return;
   const Canvas* root = rt->rootCanvas();
-  const float scale = root ? root->scaleFactor() : 1.f;
+  const float scale = root && root->scaleFactor() > 0.f ? root->scaleFactor() : 1.f;
+  if (diameter > 0.f) rt->sizeDelta = glm::vec2(diameter / scale);
   rt->anchoredPosition += (at - rt->screenRect().center()) / scale;
 }
 
@@ -27,8 +29,9 @@ void Show(UiImage* img, bool on, glm::vec2 at) {
 void UiStickView::Refresh() {
   const VirtualStick& stick = world().GetSystem<Input>().stick();
   const bool on = stick.pressed();
-  Show(baseImage.Get(), on, stick.centre());
-  Show(knobImage.Get(), on, stick.centre() + stick.value() * stick.radius);
+  const float knob = knobSize * stick.screenShortSide();
+  Show(baseImage.Get(), on, stick.centre(), 2.f * stick.radius() + knob);
+  Show(knobImage.Get(), on, stick.centre() + stick.value() * stick.radius(), knob);
 }
 
 void UiStickView::OnDisable() {
@@ -39,6 +42,7 @@ void UiStickView::OnDisable() {
 HAUNT_REGISTER(UiStickView) {
   t.Field("baseImage", &UiStickView::baseImage);
   t.Field("knobImage", &UiStickView::knobImage);
+  t.Field("knobSize", &UiStickView::knobSize);
 }
 
 }  // namespace haunt

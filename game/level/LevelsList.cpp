@@ -11,6 +11,7 @@ namespace haunt {
 
 HAUNT_REGISTER(LevelsList) {
   t.Field("levels", &LevelsList::levels);
+  t.Field("titles", &LevelsList::titles);
   t.Method("ResetProgress", &LevelsList::ResetProgress);
   t.Method("NextLevel", &LevelsList::NextLevel);
   t.Method("PreviousLevel", &LevelsList::PreviousLevel);

@@ -14,6 +14,8 @@ class LevelsList : public StaticSettingsAsset<LevelsList> {
   static constexpr const char* kIndexKey = "CurrentLevelIndex";
 
   std::vector<std::string> levels;  // an empty entry is a level without a template
+  // The levels' display names ("The Gallery"), by the same index; a level without one has none.
+  std::vector<std::string> titles;
 
   int currentLevelIndex() const;
   // Stores max(0, value) when that is inside the list, else 0 (so stepping past the end wraps).
@@ -23,6 +25,8 @@ class LevelsList : public StaticSettingsAsset<LevelsList> {
   std::string currentLevel();
   // The name of the template's root object; empty for an empty entry.
   std::string LevelName(size_t index) const;
+  // The display name of the level at `index`; empty when the list gives it none.
+  std::string Title(size_t index) const { return index < titles.size() ? titles[index] : std::string(); }
 
   void SetCurrentLevel(const std::string& levelName);
   bool CheckAsserts() const;

@@ -1,5 +1,7 @@
 #include "game/shell/ShellSettings.h"
 
+#include "game/level/LevelsList.h"
+
 namespace haunt {
 
 HAUNT_REGISTER(ShellSettings) {
@@ -9,6 +11,9 @@ HAUNT_REGISTER(ShellSettings) {
 }
 
 std::string ShellSettings::LevelDisplayName(int index) {
+  // The level list names its levels (the level tool writes both from one description).
+  if (LevelsList* list = LevelsList::Instance(); list && index >= 0)
+    if (std::string title = list->Title(size_t(index)); !title.empty()) return title;
   const ShellSettings* s = Instance();
   if (!s || index < 0 || size_t(index) >= s->levelNames.size()) return {};
   return s->levelNames[size_t(index)];

@@ -13,9 +13,9 @@ class ShellSettings : public StaticSettingsAsset<ShellSettings> {
  public:
   std::string titleScene = "Title";
   std::string gameScene = "Game";
-  std::vector<std::string> levelNames;
+  std::vector<std::string> levelNames;  // used where the level list gives a level no title
 
-  // "The Gallery"; empty when the list names no level at `index`.
+  // "The Gallery": the level list's title, else levelNames; empty when neither names the level.
   static std::string LevelDisplayName(int index);
   // "Level 3 — The Gallery", or "Level 3" without a name.
   static std::string LevelTitle(int index);

@@ -1,16 +1,42 @@
 // The web build in headless Chromium: the page (?level=1) boots the first level into a phone-sized
 // canvas, a scripted drag through real touch events moves the ghost, what the game stored is
-// still there after a reload, and without ?level the page comes up on the title, whose Play
+// still there after a reload, the queued reports reach a local collector, and without ?level the page comes up on the title, whose Play
 // starts the level. Skipped when Chromium is missing.
 import { test } from "node:test";
 import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
 import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
 import path from "node:path";
 import { fileURLToPath } from "node:url";
 
 import { chromiumPath, launch, measureFps, ready, root, serve, site, untilGameTime } from "./page.mjs";
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+
+// tools/collector on a free port with a fresh database; count() reads how many reports it keeps.
+async function startCollector() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "haunt-collector-"));
+  const db = path.join(dir, "reports.sqlite3");
+  const port = await new Promise((resolve) => {
+    const s = net.createServer().listen(0, "127.0.0.1", () => { const p = s.address().port; s.close(() => resolve(p)); });
+  });
+  const proc = spawn(path.join(root, "tools/collector/collector"), ["--port", String(port), "--db", db], { stdio: "ignore" });
+  for (let i = 0; i < 100; i++) {
+    const up = await new Promise((resolve) => {
+      const c = net.connect(port, "127.0.0.1", () => { c.end(); resolve(true); }).on("error", () => resolve(false));
+    });
+    if (up) break;
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  return {
+    url: `http://127.0.0.1:${port}/reports`,
+    count: () => Number(execFileSync("python3", ["-c",
+      "import sqlite3, sys; print(sqlite3.connect(sys.argv[1]).execute('SELECT count(DISTINCT id) FROM reports').fetchone()[0])", db]).toString()),
+    stop: () => { proc.kill(); fs.rmSync(dir, { recursive: true, force: true }); },
+  };
+}
 const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-shots");
 
 // A phone in portrait: 360 x 640 CSS pixels at 1.5 device pixels each (software WebGL is
@@ -152,6 +178,19 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     // The earlier reports are still queued, and the level's new start joined them.
     assert.ok(reportsAfter.length > reportsBefore.length, `${reportsAfter.length} reports after the reload`);
     assert.deepEqual(reportsAfter.slice(0, reportsBefore.length), reportsBefore);
+  });
+
+  await t.test("the page's reports arrive at a local collector, each once", async () => {
+    const queued = await page.evaluate(() => Module.haunt.reports());
+    assert.ok(queued.length >= 2, `${queued.length} reports queued`);
+    const collector = await startCollector();
+    try {
+      assert.equal(await page.evaluate((url) => Module.haunt.startUploads(url), collector.url), true);
+      await page.waitForFunction(() => Module.haunt.reports().length === 0, null, { timeout: 30000, polling: 200 });
+      assert.equal(collector.count(), queued.length, "every queued report, once by id");
+    } finally {
+      collector.stop();
+    }
   });
 
   await t.test("without ?level the page boots through the title, and Play starts the stored level", async () => {

@@ -1,86 +1,59 @@
 #!/usr/bin/env python3
-"""Writes the demo input scripts under data/demo/ from waypoint plans.
+"""Writes the demo input scripts under data/demo/, one per level of the level list, from the bot's play.
 
-A plan is a list of steps for the ghost, which moves at 5 units a second at full deflection:
-  ("go", [(x, z), ...])   keep a finger down and steer through the points in turn (invisible all along);
-  ("wait", seconds)       lift the finger and stand still (the ghost materialises after 0.5 + 1.5 s).
-The script drives the floating stick as a finger would: down at the centre, then moves that deflect it
-fully towards each next point. Run it again after changing a plan:
-    python3 tools/levels/make_demos.py
+For each level the bot (haunt-sim --bot SEED) plays from the level's start in the world seed the demo
+run uses (1), its touches up to the first result are kept as an input script, and the first script that
+wins the level when played back is the level's demo. Run it again after changing a level or the game's
+rules, with the simulator built:
+    python3 tools/levels/make_demos.py [path/to/haunt-sim] [LEVEL...]
 """
 import json
-import math
 import os
+import subprocess
+import sys
+import tempfile
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "data")
-SPEED = 5.0          # the ghost's default speed
-RADIUS = 150         # the stick's radius in pixels
-CENTRE = (540, 900)  # where the finger lands (1080 x 1920 screen, origin bottom-left)
-START = 1.0          # the level is up half a second in; start a little after
+SECONDS = 200  # a demo must win within this much game time
+SEEDS = range(1, 31)
 
 
-def script(start, plan):
-    steps, t, pos = [], START, list(start)
-    for kind, arg in plan:
-        if kind == "go":
-            steps.append({"t": round(t, 3), "touch": "down", "x": CENTRE[0], "y": CENTRE[1]})
-            t += 0.02
-            for x, z in arg:
-                dx, dz = x - pos[0], z - pos[1]
-                dist = math.hypot(dx, dz)
-                if dist < 1e-6:
-                    continue
-                fx, fy = CENTRE[0] + dx / dist * RADIUS, CENTRE[1] + dz / dist * RADIUS
-                steps.append({"t": round(t, 3), "touch": "move", "x": round(fx, 1), "y": round(fy, 1)})
-                t += dist / SPEED
-                pos = [x, z]
-            steps.append({"t": round(t, 3), "touch": "up", "x": CENTRE[0], "y": CENTRE[1]})
-            t += 0.05
-        elif kind == "wait":
-            t += arg
-    return steps
+def won(trace, level):
+    want = f'"report":"finished","level":"{level}","completed":true'
+    with open(trace, encoding="utf-8") as f:
+        return any(want in line for line in f)
 
 
-DEMOS = {
-    "Level1": ((3.5, 5.2), [
-        ("go", [(4.5, 1.5), (4.5, 0.0)]),
-        ("wait", 4.0),
-        ("go", [(1.0, 0.8), (-1.0, 0.8), (-3.0, -2.2)]),
-        ("wait", 6.0),
-    ]),
-    "Level2": ((0.0, 4.8), [
-        ("wait", 2.2),
-        ("go", [(-1.5, 2.2), (-3.5, 1.7), (-4.8, 2.5)]),
-        ("wait", 4.5),
-        ("go", [(-3.5, 1.7), (-1.0, 3.0), (2.0, 2.6), (4.0, 2.2), (5.5, 1.0)]),
-        ("wait", 8.0),
-    ]),
-    "Level3": ((-2.0, 6.5), [
-        ("wait", 2.2),
-        ("go", [(-4.2, 3.5), (-4.2, 1.0), (-5.0, 0.8)]),
-        ("wait", 4.5),
-        ("go", [(-4.2, 1.0), (-4.2, 3.0), (-2.0, 3.0), (-2.0, 1.0), (-0.5, -1.5)]),
-        ("wait", 4.5),
-        ("go", [(1.0, 0.5), (3.5, 1.0), (5.0, -0.5)]),
-        ("wait", 4.5),
-        # Whoever wandered off between the rooms: appear again where the parlour meets the master bedroom.
-        ("go", [(3.0, 1.0), (1.5, -1.5)]),
-        ("wait", 6.0),
-    ]),
-    # The haunted house: show up among the three visitors in the parlour, out of the watchman's sight.
-    "Level4": ((1.0, -3.0), [
-        ("wait", 1.0),
-        ("go", [(-2.0, 0.5), (-4.5, 2.7)]),
-        ("wait", 9.0),
-    ]),
-}
+def run(sim, args, trace):
+    subprocess.run([sim, "--data", ROOT, "--seed", "1", "--seconds", str(SECONDS), "--trace", trace] + args,
+                   check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def main():
+    args = sys.argv[1:]
+    sim = args.pop(0) if args and not args[0].isdigit() else os.path.join("build", "bin", "haunt-sim")
+    with open(os.path.join(ROOT, "Settings", "LevelsList.json"), encoding="utf-8") as f:
+        levels = json.load(f)["levels"]
+    wanted = [int(a) for a in args] or range(1, len(levels) + 1)
     os.makedirs(os.path.join(ROOT, "demo"), exist_ok=True)
-    for name, (start, plan) in DEMOS.items():
-        with open(os.path.join(ROOT, "demo", name + ".json"), "w") as f:
-            f.write("[\n" + ",\n".join("  " + json.dumps(s) for s in script(start, plan)) + "\n]\n")
+    failed = []
+    with tempfile.TemporaryDirectory() as tmp:
+        trace, script = os.path.join(tmp, "t.jsonl"), os.path.join(tmp, "demo.json")
+        for n in wanted:
+            stem = os.path.basename(levels[n - 1])
+            for seed in SEEDS:
+                run(sim, ["--level", str(n), "--bot", str(seed), "--record", script], trace)
+                if not won(trace, n):
+                    continue
+                run(sim, ["--level", str(n), "--input", script], trace)  # the script alone must win too
+                if won(trace, n):
+                    os.replace(script, os.path.join(ROOT, "demo", stem + ".json"))
+                    print(f"level {n} ({stem}): the bot's play with seed {seed}")
+                    break
+            else:
+                failed.append(n)
+                print(f"level {n} ({stem}): no seed won; the demo is unchanged")
+    sys.exit(1 if failed else 0)
 
 
 if __name__ == "__main__":

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the level templates under data/levels/ from the compact room descriptions below.
 
-The game loads only the JSON this writes; run it again after changing a room:
+The game loads only the JSON this writes (the levels, the characters' templates and the level list with
+the levels' display names); run it again after changing a room:
     python3 tools/levels/make_levels.py
+`--check` writes nothing and fails, naming the files, when a shipped file differs from what it would write.
 """
 import json
 import os
@@ -66,7 +68,9 @@ def table(name, pos, w, d, color, rot=None):
     h = 0.78
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
-    return piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    return t
 
 
 def sofa(name, pos, w, color, rot=None):
@@ -238,6 +242,15 @@ def figure():
     return [bone(n, p, sz, m) for n, p, sz, m, _ in BONES]
 
 
+def sound(sid, name, mode=None):
+    """A sound effect the character's hooks play (Settings/SoundSettings names them)."""
+    return {"type": "SoundFx", "id": sid, "sound": name} | ({"mode": mode} if mode else {})
+
+
+def play(sid, method="Play"):
+    return [{"target": {"ref": sid}, "method": method}]
+
+
 def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
     return {"name": name, "layer": layer, "position": list(pos),
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
@@ -269,8 +282,10 @@ def citizen_template():
         {"type": "PatrolCitizenState", "_moveSpeed": 1.0, "_visualZone": {"ref": "visualZone"},
          "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
         {"type": "PanicCitizenState", "_moveSpeed": 3.5, "_ragdoll": {"ref": "ragdoll"}, "_jumpDistance": 0.9,
-         "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20]},
-        {"type": "EndGameCitizenState"}],
+         "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20],
+         "OnStartStateFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
+        {"type": "EndGameCitizenState"},
+        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -285,13 +300,16 @@ def citizen_template():
           "children": figure()}]}
 
 
-def trap_device(color):
+def trap_device(color, sounds=False):
     """The trap a character throws, resting on its holder behind the character's back until then."""
     holder = {"id": "trapHolder", "name": "TrapHolder", "position": [-0.25, 1.0, -0.2]}
     trap = {"id": "trap", "name": "Trap", "position": [-0.25, 1.0, -0.2], "components": [
         {"type": "PositionConstraint", "source": {"ref": "trapHolder"}},
         {"type": "HunterTrap", "id": "trapComponent", "_zone": {"ref": "trapZone"}, "visual": {"ref": "trapVisual"},
-         "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5}],
+         "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5} | ({
+             "OnThrowFx": play("throwSound"), "OnLandFx": play("landSound"), "ActivateFX": play("armSound"),
+             "OnCatchFx": play("snapSound")} if sounds else {})] + ([
+        sound("landSound", "TrapLand"), sound("armSound", "TrapArm"), sound("snapSound", "TrapSnap")] if sounds else []),
         "children": [
             {"id": "trapVisual", "name": "TrapVisual", "scale": [0.5, 0.5, 0.5], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Cylinder", "size": [1, 0.6, 1]}},
@@ -307,18 +325,21 @@ def hunter_template():
     laser_end = {"id": "laserEnd", "name": "LaserEnd", "position": [0.3, 1.25, 0.55]}
     laser = {"name": "Laser", "components": [
         {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "laserEnd"},
-         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08}]}
-    holder, trap = trap_device([0.95, 0.55, 0.1, 1])
+         "segments": 12, "chaosFactor": 0.15, "color": [0.45, 0.9, 1, 1], "width": 0.08},
+        sound("laserSound", "LaserBurn", "Loop")]}
+    holder, trap = trap_device([0.95, 0.55, 0.1, 1], sounds=True)
     return {"name": "Hunter", "layer": HUNTER, "components": body("Hunter", HUNTER, 1.5) + [
         {"type": "Hunter", "_los": {"ref": "eyes"}, "_visibleZone": {"ref": "visibleZone"}},
         {"type": "PatrolHunterState", "_moveSpeed": 1.0, "_radarZone": {"ref": "radarZone"},
          "_patrolDelay": [2, 5], "_patrolDistance": [0.5, 1.5]},
         {"type": "ScanedHuntState", "_moveSpeed": 1.4, "_radarZone": {"ref": "radarZone"},
-         "_attackZone": {"ref": "attackZone"}},
+         "_attackZone": {"ref": "attackZone"}, "OnStartStateFx": play("radarSound")},
         {"type": "AttackHunterState", "_moveSpeed": 2.2, "_followZone": {"ref": "followZone"},
          "_laserZone": {"ref": "laserZone"}, "_trapZone": {"ref": "trapZoneRange"}, "_trap": {"ref": "trapComponent"},
-         "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5},
-        {"type": "EndGameHunterState"}],
+         "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5,
+         "OnLaserStartFx": play("laserSound"), "OnLaserEndFx": play("laserSound", "Stop")},
+        {"type": "EndGameHunterState"},
+        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -605,13 +626,24 @@ def visitors(people):
             for i, pos in enumerate(people)]
 
 
-LEVELS = {
-    "Level1": room(
+def hearth_start(fireplace_pos):
+    """Where the ghost starts: inside the chimney breast at `fireplace_pos`, out of every citizen's sight."""
+    return [fireplace_pos[0], 1.0, fireplace_pos[2]]
+
+
+WOOD, DARK_WOOD = [0.55, 0.38, 0.24, 1], [0.45, 0.3, 0.2, 1]
+RED, GREEN, BLUE, GOLD, PLUM = [0.75, 0.35, 0.3, 1], [0.4, 0.6, 0.35, 1], [0.3, 0.5, 0.7, 1], [0.8, 0.6, 0.25, 1], [0.6, 0.3, 0.6, 1]
+WARM, COLD = [1, 0.78, 0.5], [0.8, 0.85, 1.0]
+
+# The levels in playing order: file name, display name, layout. Each brings in one idea or combines two.
+LEVELS = [
+    # The first scare: two citizens in the parlour; the ghost starts in the bedroom, out of their sight.
+    ("Level1", "The First Scare", room(
         "Level1", 16, 12,
         # A partition with a doorway between the parlour (west) and the bedroom (east).
         walls=[(2.2, -3.5, 0.3, 5.0), (2.2, 4.25, 0.3, 3.5)],
         furniture=[
-            table("Dining Table", [-3.2, 0, 0.2], 2.0, 1.1, [0.55, 0.38, 0.24, 1]),
+            table("Dining Table", [-3.2, 0, 0.2], 2.0, 1.1, WOOD),
             chair("Chair 1", [-3.9, 0, -0.75], [0.5, 0.33, 0.2, 1]),
             chair("Chair 2", [-2.5, 0, -0.75], [0.5, 0.33, 0.2, 1]),
             shove_chair("Chair 3", [-3.2, 0, 1.2], [0.5, 0.33, 0.2, 1], rot=[0, 180, 0]),
@@ -620,7 +652,7 @@ LEVELS = {
             fireplace("Fireplace", [-5.5, 0, 5.55]),
             bed("Bed", [5.6, 0, 3.9], [0.7, 0.3, 0.35, 1], rot=[0, 180, 0]),
             wardrobe("Wardrobe", [7.4, 0, -1.0], rot=[0, -90, 0]),
-            table("Desk", [4.8, 0, -4.9], 1.4, 0.7, [0.45, 0.3, 0.2, 1]),
+            table("Desk", [4.8, 0, -4.9], 1.4, 0.7, DARK_WOOD),
             shove_chair("Desk Chair", [4.8, 0, -4.1], [0.3, 0.3, 0.35, 1], rot=[0, 180, 0]),
             {"name": "Props", "children": [vase("Desk Vase", [4.4, 0.78, -4.9], [0.3, 0.55, 0.75, 1])] + scatter(
                 "Book Scatter", [[-6.5, 0.03, 2.0], [-4.5, 0.03, 3.6], [-1.5, 0.03, -3.2], [0.5, 0.03, 3.8],
@@ -628,15 +660,138 @@ LEVELS = {
                 [book(1, [0.7, 0.2, 0.2, 1]), book(2, [0.2, 0.4, 0.7, 1]), book(3, [0.8, 0.7, 0.3, 1])])},
         ],
         ghost_at=[3.5, 1.0, 5.2],
-        lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], [1, 0.78, 0.5]),
-                lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
+        lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], WARM), lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
         exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
         volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10])],
-        citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], [0.75, 0.35, 0.3, 1]), ([5.0, 0, -2.0], [0.4, 0.6, 0.35, 1])],
-    ),
-    "Level2": room(
-        "Level2", 18, 14,
+        citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], RED)],
+    )),
+    # Two rooms and a corridor: a citizen in each room to begin with, two more further in.
+    ("Level2", "The Corridor", room(
+        "Level2", 22, 12,
+        # Solid blocks either side of a corridor 2 m wide join the west and east rooms.
+        walls=[(0.0, 3.6, 7.0, 4.8), (0.0, -3.6, 7.0, 4.8)],
+        furniture=[
+            fireplace("Corridor Hearth", [0.0, 0, 0.75]),
+            table("West Table", [-7.0, 0, 0.0], 1.6, 1.0, WOOD),
+            sofa("West Sofa", [-8.0, 0, 4.6], 2.2, [0.5, 0.3, 0.3, 1], rot=[0, 180, 0]),
+            bookcase("West Shelves", [-6.0, 0, -5.75], 2.0, rot=[0, 180, 0]),
+            bed("East Bed", [8.9, 0, 3.0], [0.3, 0.45, 0.65, 1], rot=[0, -90, 0]),
+            wardrobe("East Wardrobe", [6.0, 0, -5.6], rot=[0, 180, 0]),
+            table("East Desk", [6.5, 0, 1.0], 1.4, 0.7, DARK_WOOD),
+            shove_chair("East Chair", [6.5, 0, 0.2], [0.3, 0.3, 0.35, 1]),
+        ],
+        ghost_at=[0.0, 1.0, 0.75],
+        lights=[lamp("Lamp West", [-7.0, 2.2, 0.0], WARM), lamp("Lamp East", [7.0, 2.2, 0.0], COLD)],
+        floor_color=[0.36, 0.3, 0.26, 1],
+        exits=[("W", 3.0), ("E", -3.0)],
+        citizens=[([-8.5, 0, -3.5], None), ([-5.0, 0, 3.5], GOLD), ([8.5, 0, -3.0], PLUM), ([5.0, 0, 4.0], GREEN)],
+    )),
+    # The first hunter: he keeps to the hall's east end; the citizens stroll in the west and the middle.
+    ("Level3", "The First Hunter", room(
+        "Level3", 20, 12,
+        walls=[(-3.0, -3.5, 0.3, 5.0), (-3.0, 4.5, 0.3, 3.0)],
+        furniture=[
+            fireplace("Hall Hearth", [-7.5, 0, 5.55]),
+            table("Hall Table", [1.0, 0, 1.0], 1.6, 1.0, WOOD),
+            sofa("Hall Sofa", [5.0, 0, 4.8], 2.4, [0.35, 0.45, 0.6, 1], rot=[0, 180, 0]),
+            bookcase("Library Shelves", [-8.2, 0, -5.75], 2.4, rot=[0, 180, 0]),
+            table("Library Desk", [-7.0, 0, 0.5], 1.4, 0.7, DARK_WOOD),
+            wardrobe("Hall Wardrobe", [9.4, 0, -3.0], rot=[0, -90, 0]),
+        ],
+        ghost_at=hearth_start([-7.5, 0, 5.55]),
+        lights=[lamp("Lamp Library", [-6.5, 2.2, 0.0], WARM), lamp("Lamp Hall", [3.0, 2.2, 1.0], WARM)],
+        floor_color=[0.33, 0.27, 0.22, 1],
+        exits=[("W", -3.0), ("N", 2.0), ("S", -6.0)],
+        volumes=[post_volume("Hunter's Corner", [7.5, 12, -8], [6.0, 6, 10], [4.0, 4, 7], {
+            "colorGrading": {"active": True, "settings": {"saturation": 0.6, "contrast": 1.1,
+                                                           "colorFilter": [0.8, 1.0, 0.65, 1]}}})],
+        citizens=[([-6.0, 0, -2.5], None), ([-1.5, 0, 2.5], RED), ([2.0, 0, -3.0], GOLD)],
+        hunters=[([8.0, 0, 1.0], -90)],
+    )),
+    # Two hunters, one in each wing of an L-shaped house; the citizens mingle between them.
+    ("Level4", "Two Hunters", room(
+        "Level4", 22, 16,
+        walls=[(-4.0, -5.0, 0.3, 6.0), (-4.0, 4.0, 0.3, 8.0), (4.0, 4.5, 0.3, 7.0), (4.0, -5.5, 0.3, 5.0),
+               (8.25, 0.0, 5.5, 0.3)],
+        furniture=[
+            fireplace("North Hearth", [0.0, 0, 7.55]),
+            table("Hall Table", [0.0, 0, 0.0], 1.6, 1.0, WOOD),
+            sofa("West Sofa", [-8.0, 0, 6.6], 2.4, [0.35, 0.45, 0.6, 1], rot=[0, 180, 0]),
+            table("West Table", [-7.5, 0, -2.0], 1.6, 1.0, DARK_WOOD),
+            bed("East Bed", [9.5, 0, 5.5], [0.7, 0.3, 0.35, 1], rot=[0, -90, 0]),
+            bookcase("East Shelves", [5.6, 0, -7.55], 2.4, rot=[0, 180, 0]),
+            table("East Desk", [7.5, 0, -3.5], 1.4, 0.7, DARK_WOOD),
+        ],
+        ghost_at=hearth_start([0.0, 0, 7.55]),
+        lights=[lamp("Lamp West", [-7.5, 2.2, 0.0], WARM), lamp("Lamp Hall", [0.0, 2.2, 2.0], WARM),
+                lamp("Lamp East", [7.5, 2.2, 3.0], COLD), lamp("Lamp Study", [7.5, 2.2, -4.0], COLD)],
+        floor_color=[0.34, 0.27, 0.22, 1],
+        exits=[("W", 2.0), ("S", -8.0), ("E", 1.5), ("S", 8.0)],
+        volumes=[gloom("Study Dark", [7.5, 12, -11], [7.0, 6, 10], [5.0, 4, 7])],
+        citizens=[([-7.0, 0, 4.0], None), ([-8.5, 0, 1.0], RED), ([0.0, 0, -4.0], BLUE), ([1.5, 0, 3.5], GOLD),
+                  ([8.0, 0, 2.5], GREEN), ([6.0, 0, -2.0], PLUM)],
+        hunters=[([-7.5, 0, -6.5], 90), ([9.5, 0, -6.0], -90)],
+    )),
+    # The haunted house's props: visitors who panic at the ghost's boo, a watchman in the gallery, and
+    # the props the ghost can knock about.
+    ("Level5", "The Haunted House", room(
+        "Level5", 20, 14,
+        # The visitors' parlour and hall (west), and the gallery the watchman walks (east), behind a wall
+        # whose only doorway is at its south end, out of sight of his route.
+        walls=[(3.5, 1.3, 0.3, 11.4), (-4.5, -4.5, 4.0, 0.3)],
+        furniture=[
+            table("Parlour Table", [-5.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
+            shove_chair("Parlour Chair", [-5.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
+            shove_chair("Hall Chair", [-1.0, 0, -2.0], [0.45, 0.3, 0.2, 1]),
+            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
+            {"name": "Props", "children": [vase("Parlour Vase", [-5.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1]),
+                                           vase("Gallery Vase", [7.5, 0.78, 2.0], [0.4, 0.6, 0.7, 1])] + scatter(
+                "Candle Scatter", [[-1.5, 0.03, 5.0], [-8.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
+                                   [1.5, 0.03, 5.5]],
+                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
+            bookcase("Gallery Shelves", [9.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
+            table("Gallery Table", [7.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
+            fireplace("Parlour Hearth", [-6.5, 0, -6.55]),
+            wardrobe("Hall Wardrobe", [-9.4, 0, 5.0], rot=[0, 90, 0]),
+        ],
+        ghost_at=hearth_start([-6.5, 0, -6.55]),
+        lights=[lamp("Lamp Parlour", [-5.5, 2.2, 1.5], [1, 0.75, 0.5]), lamp("Lamp Gallery", [6.5, 2.2, 0.0], COLD)],
+        floor_color=[0.3, 0.24, 0.2, 1],
+        exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
+        # The watchman's gallery is lit cold and dim.
+        volumes=[gloom("Gallery Gloom", [6.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
+        kit=[route("gallery", "Gallery Route", [(6.0, 5.0), (9.0, 5.0), (9.0, -1.0), (6.0, -1.0)])] +
+            watchmen([([6.0, 0, 5.0], 90, "gallery")]) +
+            visitors([[-6.5, 0, 3.5], [-3.0, 0, 5.0], [-7.0, 0, -1.0], [0.5, 0, 1.0], [6.5, 0, -4.5]]),
+        ghost_components=[{"type": "ScareTrigger", "booRadius": 5, "checkLayer": ["Citizen"]}],
+    )),
+    # A crowd: ten citizens in a ballroom, two hunters at the doors.
+    ("Level6", "The Crowd", room(
+        "Level6", 24, 16,
+        walls=[(-8.0, -3.0, 0.3, 10.0), (8.0, 3.0, 0.3, 10.0)],
+        furniture=[
+            fireplace("Ballroom Hearth", [-10.5, 0, 7.55]),
+            table("Buffet", [0.0, 0, 6.0], 3.0, 1.0, WOOD),
+            table("Round Table 1", [-3.5, 0, -1.0], 1.2, 1.2, DARK_WOOD),
+            table("Round Table 2", [3.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
+            sofa("Cloakroom Sofa", [-10.5, 0, -6.6], 2.0, [0.35, 0.45, 0.6, 1]),
+            bookcase("Library Shelves", [10.5, 0, 7.55], 2.0),
+        ],
+        ghost_at=hearth_start([-10.5, 0, 7.55]),
+        lights=[lamp("Lamp Ballroom 1", [-3.0, 2.2, 2.0], WARM), lamp("Lamp Ballroom 2", [3.0, 2.2, -2.0], WARM),
+                lamp("Lamp Library", [10.0, 2.2, 0.0], COLD)],
+        floor_color=[0.4, 0.32, 0.24, 1],
+        exits=[("W", -5.0), ("E", 5.0), ("N", 4.0), ("S", -4.0)],
+        citizens=[([-5.0, 0, 4.0], None), ([-2.0, 0, 3.0], RED), ([1.0, 0, 4.0], GREEN), ([4.0, 0, 4.5], GOLD),
+                  ([-4.0, 0, -4.0], BLUE), ([0.0, 0, -2.5], PLUM), ([3.0, 0, -5.0], RED), ([5.5, 0, -2.0], GREEN),
+                  ([-10.0, 0, 2.0], GOLD), ([10.0, 0, -3.0], BLUE)],
+        hunters=[([-10.0, 0, -4.0], 90), ([10.0, 0, 4.0], -90)],
+    )),
+    # Hiding in a chimney breast: three rooms, a hunter walking the hall; the hall's hearth hides the
+    # ghost from his eyes (his radar still finds it).
+    ("Level7", "The Chimney", room(
+        "Level7", 18, 14,
         # Kitchen (west), hall (middle) and study (east), joined by doorways.
         walls=[(-3.0, -4.5, 0.3, 5.0), (-3.0, 4.5, 0.3, 5.0), (3.0, -3.75, 0.3, 6.5), (3.0, 5.25, 0.3, 3.5)],
         furniture=[
@@ -644,18 +799,19 @@ LEVELS = {
             shove_chair("Kitchen Chair 1", [-6.5, 0, -0.9], [0.55, 0.4, 0.25, 1]),
             shove_chair("Kitchen Chair 2", [-5.5, 0, 0.9], [0.55, 0.4, 0.25, 1], rot=[0, 180, 0]),
             wardrobe("Dresser", [-8.4, 0, 4.5], rot=[0, 90, 0]),
-            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.55, 0.3, 0.45, 1], rot=[0, 180, 0]),
+            sofa("Hall Sofa", [0.0, 0, 1.0], 2.2, [0.55, 0.3, 0.45, 1], rot=[0, 180, 0]),
             bookcase("Study Shelves", [6.0, 0, 6.75], 2.4),
             table("Study Desk", [6.5, 0, -1.0], 1.6, 0.8, [0.4, 0.27, 0.18, 1]),
             chair("Study Chair", [6.5, 0, -1.8], [0.3, 0.25, 0.25, 1]),
             {"name": "Props", "children": [vase("Study Vase", [6.0, 0.78, -1.0], [0.75, 0.45, 0.3, 1])]},
-            bed("Guest Bed", [7.6, 0, -5.2], [0.3, 0.45, 0.65, 1], rot=[0, -90, 0]),
-            fireplace("Hall Hearth", [0.0, 0, -6.55]),
+            bed("Guest Bed", [7.8, 0, -4.0], [0.3, 0.45, 0.65, 1], rot=[0, -90, 0]),
+            fireplace("Hall Hearth", [0.0, 0, 6.55]),
+            fireplace("Kitchen Hearth", [-6.0, 0, -6.55]),
         ],
-        ghost_at=[0.0, 1.0, 4.8],
+        ghost_at=hearth_start([0.0, 0, 6.55]),
         lights=[lamp("Lamp Kitchen", [-6.0, 2.2, 0.0], [1, 0.82, 0.55]),
                 lamp("Lamp Hall", [0.0, 2.2, 2.0], [1, 0.75, 0.5]),
-                lamp("Lamp Study", [6.0, 2.2, 1.0], [0.8, 0.85, 1.0])],
+                lamp("Lamp Study", [6.0, 2.2, 1.0], COLD)],
         floor_color=[0.36, 0.3, 0.26, 1],
         exits=[("W", -4.0), ("N", -6.0), ("E", 2.0), ("S", 6.0)],
         # A sickly grade near the hunter's post at the hall's south end.
@@ -664,86 +820,162 @@ LEVELS = {
                                                            "colorFilter": [0.8, 1.0, 0.65, 1]}},
             "vignette": {"active": True, "settings": {"intensity": 0.5, "smoothness": 0.5, "roundness": 1,
                                                        "color": [0.05, 0.08, 0.02, 1]}}})],
-        citizens=[([-6.0, 0, -2.5], None), ([-6.5, 0, 3.5], [0.8, 0.6, 0.25, 1]), ([-1.5, 0, 4.0], [0.6, 0.3, 0.6, 1]),
-                  ([5.0, 0, 3.5], [0.4, 0.6, 0.35, 1]), ([5.5, 0, -3.0], [0.75, 0.35, 0.3, 1])],
-        hunters=[([1.0, 0, -5.5], 0)],
-    ),
-    "Level3": room(
-        "Level3", 20, 16,
-        # The manor: a long gallery across the north, three rooms below it.
-        walls=[(-7.5, 2.0, 5.0, 0.3), (3.0, 2.0, 8.0, 0.3), (-3.5, -3.0, 0.3, 10.0), (3.5, -4.0, 0.3, 8.0)],
+        citizens=[([-6.0, 0, -3.0], None), ([-6.5, 0, 3.5], GOLD), ([5.0, 0, 3.5], GREEN), ([5.5, 0, -3.0], RED)],
+        hunters=[([0.0, 0, -5.0], 0)],
+    )),
+    # The watchman's route: he walks round the middle of the gallery; the citizens stand in the alcoves.
+    ("Level8", "The Watchman", room(
+        "Level8", 20, 16,
+        walls=[(0.0, 0.0, 6.0, 4.0), (-6.5, 4.0, 0.3, 8.0), (6.5, -4.0, 0.3, 8.0)],
         furniture=[
-            bookcase("Gallery Shelves 1", [-5.0, 0, 7.75], 2.4),
-            bookcase("Gallery Shelves 2", [4.0, 0, 7.75], 2.4),
-            sofa("Gallery Sofa", [0.0, 0, 7.4], 2.4, [0.5, 0.2, 0.25, 1], rot=[0, 180, 0]),
-            table("Dining Table", [-7.0, 0, -3.0], 2.2, 1.1, [0.5, 0.33, 0.2, 1]),
-            shove_chair("Dining Chair 1", [-7.6, 0, -3.9], [0.45, 0.3, 0.2, 1]),
-            shove_chair("Dining Chair 2", [-6.4, 0, -2.1], [0.45, 0.3, 0.2, 1], rot=[0, 180, 0]),
-            bed("Master Bed", [7.5, 0, -4.5], [0.55, 0.25, 0.4, 1], rot=[0, -90, 0]),
-            wardrobe("Master Wardrobe", [9.4, 0, 0.0], rot=[0, -90, 0]),
+            fireplace("Gallery Hearth", [-8.5, 0, 7.55]),
+            bookcase("Alcove Shelves", [8.0, 0, 7.75], 2.4),
+            sofa("Gallery Sofa", [-3.0, 0, -7.0], 2.4, [0.5, 0.2, 0.25, 1]),
+            table("Alcove Table", [-8.5, 0, -4.0], 1.2, 1.2, WOOD),
+            table("East Table", [8.5, 0, 1.0], 1.2, 1.2, DARK_WOOD),
+        ],
+        ghost_at=hearth_start([-8.5, 0, 7.55]),
+        lights=[lamp("Lamp North", [0.0, 2.2, 5.0], WARM), lamp("Lamp South", [0.0, 2.2, -5.0], COLD)],
+        floor_color=[0.3, 0.24, 0.2, 1],
+        exits=[("W", -6.0), ("E", 6.0), ("N", 4.0)],
+        volumes=[gloom("Gallery Gloom", [0.0, 12, -10], [10.0, 6, 10], [7.0, 4, 7], vignette=0.7)],
+        citizens=[([-8.5, 0, 1.5], None), ([-4.0, 0, 6.5], RED), ([8.5, 0, -3.0], GREEN), ([4.0, 0, -6.5], GOLD),
+                  ([8.5, 0, 5.0], BLUE)],
+        kit=[route("gallery", "Gallery Route", [(-4.5, 3.5), (4.5, 3.5), (4.5, -3.5), (-4.5, -3.5)])] +
+            watchmen([([-4.5, 0, 3.5], 90, "gallery")]),
+    )),
+    # The trap and escaping it: a hunter stands between the ghost and the far room, so a careless
+    # crossing of the middle earns a trap; the parlour and the bedroom must both be visited.
+    ("Level9", "The Trap", room(
+        "Level9", 22, 14,
+        # Each side room has two doorways onto the middle one, so there is always a way round him.
+        walls=[(-3.5, -6.0, 0.3, 2.0), (-3.5, -0.5, 0.3, 5.0), (-3.5, 5.5, 0.3, 3.0),
+               (3.5, -6.0, 0.3, 2.0), (3.5, -0.5, 0.3, 5.0), (3.5, 5.5, 0.3, 3.0)],
+        furniture=[
+            fireplace("Parlour Hearth", [-8.0, 0, 6.55]),
+            table("Parlour Table", [-7.0, 0, -1.0], 1.6, 1.0, WOOD),
+            sofa("Parlour Sofa", [-8.0, 0, -5.6], 2.4, [0.5, 0.25, 0.3, 1]),
+            table("Middle Table", [0.0, 0, 4.5], 1.2, 1.2, DARK_WOOD),
+            bed("Bedroom Bed", [9.5, 0, 0.5], [0.55, 0.25, 0.4, 1], rot=[0, -90, 0]),
+            wardrobe("Bedroom Wardrobe", [7.0, 0, -6.4], rot=[0, 0, 0]),
+            bookcase("Bedroom Shelves", [6.5, 0, 6.75], 2.0),
+        ],
+        ghost_at=hearth_start([-8.0, 0, 6.55]),
+        lights=[lamp("Lamp Parlour", [-7.0, 2.2, -1.0], WARM), lamp("Lamp Middle", [0.0, 2.2, 0.0], [1, 0.7, 0.45]),
+                lamp("Lamp Bedroom", [7.5, 2.2, 0.0], COLD)],
+        floor_color=[0.3, 0.26, 0.22, 1],
+        exits=[("W", -3.0), ("E", 4.0), ("S", 0.0)],
+        citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([7.0, 0, -2.0], GREEN), ([8.0, 0, 4.5], GOLD)],
+        hunters=[([0.0, 0, -1.5], 0)],
+    )),
+    # The finale: the manor's gallery and three rooms, two hunters in the far corners and a watchman on the
+    # gallery.
+    ("Level10", "The Manor", room(
+        "Level10", 22, 18,
+        # A long gallery across the north, three rooms below it.
+        walls=[(-8.0, 2.0, 6.0, 0.3), (3.5, 2.0, 9.0, 0.3), (-3.5, -3.5, 0.3, 11.0), (3.5, -4.5, 0.3, 9.0)],
+        furniture=[
+            bookcase("Gallery Shelves 1", [-5.0, 0, 8.75], 2.4),
+            bookcase("Gallery Shelves 2", [4.0, 0, 8.75], 2.4),
+            sofa("Gallery Sofa", [0.0, 0, 8.4], 2.4, [0.5, 0.2, 0.25, 1], rot=[0, 180, 0]),
+            table("Dining Table", [-7.5, 0, -3.0], 2.2, 1.1, [0.5, 0.33, 0.2, 1]),
+            shove_chair("Dining Chair 1", [-8.1, 0, -3.9], [0.45, 0.3, 0.2, 1]),
+            shove_chair("Dining Chair 2", [-6.9, 0, -2.1], [0.45, 0.3, 0.2, 1], rot=[0, 180, 0]),
+            bed("Master Bed", [8.5, 0, -5.0], [0.55, 0.25, 0.4, 1], rot=[0, -90, 0]),
+            wardrobe("Master Wardrobe", [10.4, 0, 0.0], rot=[0, -90, 0]),
             table("Parlour Table", [0.0, 0, -3.5], 1.2, 1.2, [0.55, 0.4, 0.28, 1]),
             {"name": "Props", "children": [vase("Parlour Vase", [0.0, 0.78, -3.5], [0.5, 0.7, 0.5, 1])]},
-            fireplace("Parlour Hearth", [0.0, 0, -7.55]),
+            fireplace("Parlour Hearth", [0.0, 0, -8.55]),
         ],
-        ghost_at=[-2.0, 1.0, 6.5],
-        lights=[lamp("Lamp Gallery", [0.0, 2.2, 5.0], [1, 0.78, 0.5]),
-                lamp("Lamp Dining", [-7.0, 2.2, -3.0], [1, 0.8, 0.55]),
-                lamp("Lamp Parlour", [0.0, 2.2, -3.5], [0.9, 0.7, 0.5]),
-                lamp("Lamp Master", [7.0, 2.2, -2.0], [0.8, 0.8, 1.0])],
+        ghost_at=hearth_start([0.0, 0, -8.55]),
+        lights=[lamp("Lamp Gallery", [0.0, 2.2, 5.0], WARM), lamp("Lamp Dining", [-7.0, 2.2, -3.0], [1, 0.8, 0.55]),
+                lamp("Lamp Parlour", [0.0, 2.2, -3.5], [0.9, 0.7, 0.5]), lamp("Lamp Master", [7.0, 2.2, -2.0], COLD)],
         floor_color=[0.33, 0.25, 0.2, 1],
-        exits=[("N", -8.0), ("N", 8.0), ("W", -5.0), ("E", -2.0), ("S", -2.0)],
+        exits=[("N", -9.0), ("N", 9.0), ("W", -5.0), ("E", -2.0)],
         # The dining room is the manor's dark cellar of a room.
-        volumes=[gloom("Dining Dark", [-6.75, 12, -11], [6.5, 6, 10], [4.5, 4, 7], vignette=0.95, exposure=-0.9)],
-        citizens=[([-7.0, 0, 5.0], None), ([1.0, 0, 6.0], [0.8, 0.6, 0.25, 1]), ([-6.5, 0, -1.5], [0.6, 0.3, 0.6, 1]),
-                  ([-1.5, 0, -2.0], [0.4, 0.6, 0.35, 1]), ([1.5, 0, -5.0], [0.75, 0.35, 0.3, 1]),
-                  ([5.5, 0, -1.0], [0.3, 0.5, 0.7, 1])],
-        hunters=[([8.0, 0, 6.0], 180), ([-9.2, 0, -7.2], 0), ([8.0, 0, -6.5], 0)],
-    ),
-    "Level4": room(
-        "Level4", 18, 14,
-        # The haunted house: the visitors' parlour and hall (west), and the gallery the watchman walks
-        # (east), behind a wall whose only doorway is at its south end, out of sight of his route.
-        walls=[(2.5, 1.3, 0.3, 11.4), (-3.5, -4.5, 4.0, 0.3)],
-        furniture=[
-            table("Parlour Table", [-4.5, 0, 1.5], 1.6, 1.0, [0.5, 0.33, 0.22, 1]),
-            shove_chair("Parlour Chair", [-4.5, 0, 0.6], [0.45, 0.3, 0.2, 1]),
-            sofa("Hall Sofa", [0.0, 0, 6.2], 2.2, [0.4, 0.2, 0.3, 1], rot=[0, 180, 0]),
-            {"name": "Props", "children": [vase("Parlour Vase", [-4.9, 0.78, 1.7], [0.7, 0.4, 0.6, 1])] + scatter(
-                "Candle Scatter", [[-1.5, 0.03, 5.0], [-7.0, 0.03, -2.5], [0.5, 0.03, 2.5], [-2.0, 0.03, -2.0],
-                                   [1.5, 0.03, 5.5]],
-                [book(1, [0.9, 0.85, 0.6, 1]), book(2, [0.9, 0.85, 0.6, 1])])},
-            bookcase("Gallery Shelves", [8.75, 0, 0.0], 2.4, rot=[0, -90, 0]),
-            table("Gallery Table", [6.5, 0, 2.0], 1.2, 1.2, [0.45, 0.3, 0.2, 1]),
-            fireplace("Parlour Hearth", [-5.5, 0, -6.55]),
-            wardrobe("Hall Wardrobe", [-8.4, 0, 5.0], rot=[0, 90, 0]),
-        ],
-        ghost_at=[1.0, 1.0, -3.0],
-        lights=[lamp("Lamp Parlour", [-4.5, 2.2, 1.5], [1, 0.75, 0.5]),
-                lamp("Lamp Gallery", [5.5, 2.2, 0.0], [0.8, 0.85, 1.0])],
-        floor_color=[0.3, 0.24, 0.2, 1],
-        exits=[("W", -2.0), ("N", -6.0), ("S", -1.0)],
-        # The watchman's gallery is lit cold and dim.
-        volumes=[gloom("Gallery Gloom", [5.75, 12, -8], [6.5, 6, 14], [4.5, 4, 10], vignette=0.7)],
-        kit=[route("gallery", "Gallery Route", [(5.0, 5.0), (8.0, 5.0), (8.0, -1.0), (5.0, -1.0)])] +
-            watchmen([([5.0, 0, 5.0], 90, "gallery")]) +
-            visitors([[-5.5, 0, 3.5], [-3.0, 0, 3.0], [-6.0, 0, 0.5]]),
-        ghost_components=[{"type": "ScareTrigger", "booRadius": 5, "checkLayer": ["Citizen"]}],
-    ),
-}
+        volumes=[gloom("Dining Dark", [-7.25, 12, -12], [7.5, 6, 11], [5.5, 4, 8], vignette=0.95, exposure=-0.9)],
+        citizens=[([-8.0, 0, 5.5], None), ([2.0, 0, 6.0], GOLD), ([-7.0, 0, -1.0], PLUM), ([-6.0, 0, -5.5], GREEN),
+                  ([1.5, 0, -1.5], RED), ([-1.5, 0, -6.0], BLUE), ([6.5, 0, -1.0], GOLD), ([5.0, 0, 5.5], GREEN)],
+        hunters=[([-9.5, 0, -7.5], 0), ([9.0, 0, -7.0], 0)],
+        kit=[route("gallery", "Gallery Route", [(-8.0, 4.5), (8.0, 4.5)])] + watchmen([([-8.0, 0, 4.5], 90, "gallery")]),
+    )),
+]
 
 
-def main():
-    os.makedirs(os.path.join(ROOT, "levels"), exist_ok=True)
+def solid_boxes(level):
+    """Floor-plan rectangles (x0, z0, x1, z1) of the level's walls and furniture colliders."""
+    out = []
+
+    def walk(obj, origin):
+        pos = [origin[i] + obj.get("position", [0, 0, 0])[i] for i in range(3)]
+        swap = abs(obj.get("rotation", [0, 0, 0])[1]) % 180 == 90
+        for c in obj.get("components", []):
+            if c["type"] == "BoxCollider" and not c.get("isTrigger") and obj.get("layer") in (WALL, FURNITURE, PASSABLE):
+                cx, _, cz = c.get("center", [0, 0, 0])
+                sx, _, sz = c["size"]
+                if swap:
+                    cx, cz, sx, sz = cz, cx, sz, sx
+                out.append((pos[0] + cx - sx / 2, pos[2] + cz - sz / 2, pos[0] + cx + sx / 2, pos[2] + cz + sz / 2))
+        for child in obj.get("children", []):
+            walk(child, pos)
+
+    walk(level, [0, 0, 0])
+    return out
+
+
+def check_exits(name, level):
+    """A citizen must reach every exit's jump point: nothing solid within a step of it."""
+    boxes = solid_boxes(level)
+    exits = next(c for c in level["children"] if c["name"] == "Exits")["children"]
+    for e in exits:
+        jump = e["children"][0]["position"]
+        x, z = e["position"][0] + jump[0], e["position"][2] + jump[2]
+        for x0, z0, x1, z1 in boxes:
+            dx, dz = max(x0 - x, 0, x - x1), max(z0 - z, 0, z - z1)
+            if (dx * dx + dz * dz) ** 0.5 < 0.45:  # a citizen is 0.3 wide
+                raise SystemExit(f"{name}: {e['name']}'s jump point ({x:.1f}, {z:.1f}) is blocked by a wall or furniture")
+
+
+def level_files():
+    """Every file this tool writes: path under data/ -> its JSON text."""
+    out = {}
+
+    def put(path, value):
+        out[path] = json.dumps(value, indent=1) + "\n"
+
     templates = fx.wire({"Citizen": citizen_template(), "Hunter": hunter_template(),
                          "Watchman": watchman_template(), "Visitor": visitor_template()})
     for name, template in templates.items():
-        with open(os.path.join(ROOT, "templates", name + ".json"), "w") as f:
-            json.dump(template, f, indent=1)
-            f.write("\n")
-    for name, level in LEVELS.items():
-        with open(os.path.join(ROOT, "levels", name + ".json"), "w") as f:
-            json.dump(level, f, indent=1)
-            f.write("\n")
+        put(os.path.join("templates", name + ".json"), template)
+    for name, _, level in LEVELS:
+        check_exits(name, level)
+        put(os.path.join("levels", name + ".json"), level)
+    out[os.path.join("Settings", "LevelsList.json")] = json.dumps(
+        {"type": "LevelsList", "levels": [f"levels/{name}" for name, _, _ in LEVELS],
+         "titles": [title for _, title, _ in LEVELS]}, indent=1, ensure_ascii=False) + "\n"
+    return out
+
+
+def main():
+    files = level_files()
+    if sys.argv[1:] == ["--check"]:
+        # The suite's check: every shipped file is what its description gives.
+        stale = []
+        for path, text in files.items():
+            try:
+                with open(os.path.join(ROOT, path), encoding="utf-8") as f:
+                    fresh = f.read() == text
+            except OSError:
+                fresh = False
+            if not fresh:
+                stale.append(path)
+        for path in stale:
+            print(f"data/{path} is stale against tools/levels/make_levels.py; run python3 tools/levels/make_levels.py")
+        sys.exit(1 if stale else 0)
+    for path, text in files.items():
+        os.makedirs(os.path.dirname(os.path.join(ROOT, path)), exist_ok=True)
+        with open(os.path.join(ROOT, path), "w", encoding="utf-8") as f:
+            f.write(text)
 
 
 if __name__ == "__main__":

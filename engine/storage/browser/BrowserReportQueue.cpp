@@ -1,8 +1,10 @@
-// The report queue of the browser build, in localStorage: "<path>/<id>" holds a report,
-// "<path>#next" the next id. A report is stored before Append returns.
+// The report queue of the browser build, in localStorage: "<path>/<id>" holds a report as
+// "<uid>\n<payload>", "<path>#next" the next id. A report is stored before Append returns.
 #include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <map>
+#include <random>
 
 #include "engine/log/Logger.h"
 #include "engine/storage/ReportQueue.h"
@@ -28,18 +30,37 @@ struct ReportQueue::Impl {
   std::string prefix;
   bool persistent = false;
   int64_t next = 1;
-  std::map<int64_t, std::string> entries;
+  std::map<int64_t, std::pair<std::string, std::string>> entries;  // id -> (uid, payload)
+  std::mt19937_64 ids{std::random_device{}()};
   size_t capacity = ReportQueue::kCapacity;
   bool warnedFull = false;
 
   explicit Impl(Logger& l) : log(l) {}
 
+  static constexpr size_t kUidLength = 32;
+  std::string NewUid() {
+    char buf[kUidLength + 1];
+    std::snprintf(buf, sizeof buf, "%016llx%016llx", static_cast<unsigned long long>(ids()),
+                  static_cast<unsigned long long>(ids()));
+    return buf;
+  }
+
   void Load(const std::string& path) {
     prefix = path + "/";
     persistent = true;
-    for (auto& key : ls::LocalStorageKeys(prefix))
-      if (auto id = ParseId(key))
-        if (auto payload = ls::LocalStorageGet(prefix + key)) entries.emplace(*id, std::move(*payload));
+    for (auto& key : ls::LocalStorageKeys(prefix)) {
+      auto id = ParseId(key);
+      auto value = id ? ls::LocalStorageGet(prefix + key) : std::nullopt;
+      if (!value) continue;
+      // Reports stored before they had ids get theirs now, once.
+      if (value->size() > kUidLength && (*value)[kUidLength] == '\n') {
+        entries.emplace(*id, std::pair(value->substr(0, kUidLength), value->substr(kUidLength + 1)));
+      } else {
+        std::string uid = NewUid();
+        ls::LocalStorageSet(prefix + key, uid + "\n" + *value);
+        entries.emplace(*id, std::pair(std::move(uid), std::move(*value)));
+      }
+    }
     // Ids only grow, even past reports an uploader has acknowledged.
     next = ParseId(ls::LocalStorageGet(prefix + "#next").value_or("")).value_or(1);
     if (!entries.empty()) next = std::max(next, entries.rbegin()->first + 1);
@@ -69,13 +90,14 @@ ReportQueue::~ReportQueue() = default;
 void ReportQueue::Append(const std::string& payload) {
   Impl& q = *impl_;
   const int64_t id = q.next;
-  if (q.persistent && !(ls::LocalStorageSet(q.prefix + std::to_string(id), payload) &&
+  std::string uid = q.NewUid();
+  if (q.persistent && !(ls::LocalStorageSet(q.prefix + std::to_string(id), uid + "\n" + payload) &&
                         ls::LocalStorageSet(q.prefix + "#next", std::to_string(id + 1)))) {
     ls::LocalStorageRemove(q.prefix + std::to_string(id));
     q.log.Error("Report queue: report lost (the browser refused to store it)");
     return;
   }
-  q.entries.emplace(id, payload);
+  q.entries.emplace(id, std::pair(std::move(uid), payload));
   q.next = id + 1;
   if (q.entries.size() > q.capacity && !q.warnedFull) {
     q.warnedFull = true;
@@ -87,9 +109,9 @@ void ReportQueue::Append(const std::string& payload) {
 
 std::vector<ReportQueue::Entry> ReportQueue::Pending(size_t max) const {
   std::vector<Entry> out;
-  for (auto& [id, payload] : impl_->entries) {
+  for (auto& [id, report] : impl_->entries) {
     if (out.size() >= max) break;
-    out.push_back({id, payload});
+    out.push_back({id, report.second, report.first});
   }
   return out;
 }

@@ -26,6 +26,16 @@ TEST(SimOptions, ParsesEveryFlag) {
   EXPECT_FALSE(ParseSimOptions({}, err)->shell) << "haunt-sim goes straight into play";
   EXPECT_EQ(ParseSimOptions({"--random-input", "42"}, err)->randomInput, 42u);
   EXPECT_FALSE(ParseSimOptions({}, err)->randomInput);
+  EXPECT_EQ(ParseSimOptions({"--bot", "9"}, err)->bot, 9u);
+  auto d = ParseSimOptions({"--difficulty", "--runs", "3"}, err);
+  ASSERT_TRUE(d) << err;
+  EXPECT_TRUE(d->difficulty);
+  EXPECT_EQ(d->runs, 3);
+  auto sized = ParseSimOptions({"--size", "540x960"}, err);
+  ASSERT_TRUE(sized) << err;
+  EXPECT_EQ(sized->width, 540);
+  EXPECT_EQ(sized->height, 960);
+  EXPECT_EQ(ParseSimOptions({}, err)->width, 1080) << "the screen scripts are written for";
 }
 
 TEST(SimOptions, RejectsBadArguments) {
@@ -49,6 +59,14 @@ TEST(SimOptions, RejectsBadArguments) {
       {"--random-input"},
       {"--random-input", "-3"},
       {"--random-input", "7", "--input", "in.json"},
+      {"--bot", "7", "--random-input", "3"},
+      {"--bot", "x"},
+      {"--record", "out.json"},
+      {"--runs", "0"},
+      {"--runs", "101"},
+      {"--size", "540"},
+      {"--size", "0x960"},
+      {"--size", "540x-1"},
   };
   for (auto& args : bad) {
     std::string err;

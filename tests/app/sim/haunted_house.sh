@@ -4,18 +4,18 @@
 # watchman's sight is chased, burnt and trapped: Defeat.
 source "$(dirname "$0")/common.sh"
 
-"$sim" --data "$data" --level 4 --seconds 20 --input "$data/demo/Level4.json" \
-  --watch "Visitor 1,Visitor 2,Visitor 3,Watchman 1" --trace "$tmp/win.jsonl" >/dev/null 2>&1
+"$sim" --data "$data" --level 5 --seconds 40 --input "$data/demo/Level5.json" \
+  --watch "Visitor 1,Visitor 2,Visitor 3,Visitor 4,Visitor 5,Watchman 1" --trace "$tmp/win.jsonl" >/dev/null 2>&1
 check "the haunted-house demo ends in Victory" grep -q '"type":"global","event":"Victory"' "$tmp/win.jsonl"
-check "the finished report says level 4, completed" \
-  grep -q '"report":"finished","level":"4","completed":true' "$tmp/win.jsonl"
+check "the finished report says level 5, completed" \
+  grep -q '"report":"finished","level":"5","completed":true' "$tmp/win.jsonl"
 check "the watchman walks his route" grep -q '"name":"Watchman 1".*"state":"AiStateRoute"' "$tmp/win.jsonl"
 check "the visitors panic" grep -q '"name":"Visitor 1".*"state":"AiStatePanic"' "$tmp/win.jsonl"
 check "and leap out, which ends their graphs in AiStateDie" \
-  grep -q '"name":"Visitor 3".*"state":"AiStateDie"' "$tmp/win.jsonl"
+  grep -q '"name":"Visitor 4".*"state":"AiStateDie"' "$tmp/win.jsonl"
 check "the watchman never saw the ghost" bash -c "! grep -q '\"name\":\"Watchman 1\".*\"state\":\"AiStateChase\"' '$tmp/win.jsonl'"
 
-"$sim" --data "$data" --level 4 --seconds 18 --input "$inputs/stand-in-watchmans-sight.json" \
+"$sim" --data "$data" --level 5 --seconds 18 --input "$inputs/stand-in-watchmans-sight.json" \
   --watch "Watchman 1,Trap" --trace "$tmp/lose.jsonl" >/dev/null 2>&1
 check "in the watchman's sight he gives chase" grep -q '"name":"Watchman 1".*"state":"AiStateChase"' "$tmp/lose.jsonl"
 check "and attacks" grep -q '"name":"Watchman 1".*"state":"AiStateAttack"' "$tmp/lose.jsonl"

@@ -54,4 +54,13 @@ check "after the victory the stored coins are above 0 ($coins)" test "$coins" -g
 check "the coins land on the counter with their sound" \
   bash -c "awk '/\"key\":\"Resource_Coins\",\"value\":[1-9]/ { paid = 1 } paid && /\"name\":\"Coin\"/ { found = 1 } END { exit !found }' '$tmp/d.jsonl'"
 
+# The stick's reach is a share of the screen: the same demo, its touches scaled to a smaller
+# screen, wins there too.
+for size in 540x960 405x720; do
+  k=$(awk -v w="${size%x*}" 'BEGIN { print w / 1080 }')
+  perl -pe 's/"(x|y)": ([-0-9.]+)/sprintf("\"%s\": %.3f", $1, $2 * '"$k"')/ge' "$data/demo/Level1.json" >"$tmp/scaled.json"
+  "$sim" --data "$data" --size "$size" --seconds 20 --input "$tmp/scaled.json" --trace "$tmp/z.jsonl" >/dev/null 2>&1
+  check "the first level's demo scaled to $size wins" grep -q '"type":"global","event":"Victory"' "$tmp/z.jsonl"
+done
+
 [ $fails -eq 0 ]

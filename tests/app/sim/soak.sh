@@ -4,7 +4,8 @@
 # index without a victory is caught with exit status 5.
 source "$(dirname "$0")/common.sh"
 
-"$sim" --data "$data" --random-input 9 --seconds 240 --trace "$tmp/a.jsonl" >/dev/null 2>"$tmp/a.err"
+# From the first hunter's level on, where random play both wins and loses.
+"$sim" --data "$data" --random-input 9 --level 3 --seconds 240 --trace "$tmp/a.jsonl" >/dev/null 2>"$tmp/a.err"
 check "four simulated minutes of random play keep every invariant" test $? = 0
 check "no violation line" bash -c "! grep -q '\"type\":\"violation\"' '$tmp/a.jsonl'"
 check "levels were won and lost, each result closing its start" \

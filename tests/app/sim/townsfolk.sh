@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Levels that are won and lost: every demo wins its level, the first level's win steps the stored
-# index, and a ghost parked in front of a hunter on the last level is caught by the trap.
+# index, and a ghost parked in front of a hunter on the first hunter's level is caught by the trap.
 source "$(dirname "$0")/common.sh"
 
 "$sim" --data "$data" --demos >"$tmp/demos.txt" 2>&1
 check "every level's demo wins it" test $? = 0
 sed 's/^/     /' "$tmp/demos.txt"
-check "the summary counts every level as won" grep -q '^4 of 4 levels won' "$tmp/demos.txt"
+check "the summary counts every level as won" grep -q '^10 of 10 levels won' "$tmp/demos.txt"
 
 "$sim" --data "$data" --seconds 20 --input "$data/demo/Level1.json" --trace "$tmp/win.jsonl" >/dev/null 2>&1
 check "the first demo ends in Victory" grep -q '"type":"global","event":"Victory"' "$tmp/win.jsonl"

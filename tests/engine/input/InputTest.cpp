@@ -90,7 +90,7 @@ TEST_F(InputTest, StrayEventsDoNotInventTouches) {
 }
 
 TEST_F(InputTest, StickFollowsFingerFromLandingPointClampedToUnitDisc) {
-  input.stick().radius = 100;
+  input.stick().reach = 100.f / 1080.f;
   Down(500, 500);
   Frame();
   EXPECT_FALSE(input.stick().pressed()) << "a finger that has not moved does not deflect the stick";
@@ -125,9 +125,47 @@ TEST_F(InputTest, StickFollowsFingerFromLandingPointClampedToUnitDisc) {
   EXPECT_NEAR(input.stick().value().y, 0.5f, 1e-5);
 }
 
+// The stick's reach is a share of the screen's short side: a drag across the same share of the
+// screen gives the same value on a phone-sized window, the simulator's screen and a small one.
+TEST_F(InputTest, TheSameShareOfAnyScreenGivesTheSameStickValue) {
+  struct Drag {
+    glm::vec2 share;  // of the short side
+    glm::vec2 value;
+  };
+  const float reach = VirtualStick::kDefaultReach;
+  const Drag drags[] = {
+      {{0.05f, 0}, {0.05f / reach, 0}},
+      {{0, -0.1f}, {0, -0.1f / reach}},
+      {{reach, 0}, {1, 0}},  // full deflection
+      {{0.6f * reach, 0.8f * reach}, {0.6f, 0.8f}},
+      {{0, 0.3f}, {0, 1}},  // past the rim: held at full
+  };
+  for (glm::vec2 screen :
+       {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(405, 720), glm::vec2(1920, 1080)}) {
+    input.SetScreenSize(screen.x, screen.y);
+    const float side = std::min(screen.x, screen.y);
+    EXPECT_NEAR(input.stick().radius(), reach * side, 1e-3) << screen.x;
+    const glm::vec2 centre = screen * 0.5f;
+    for (const Drag& d : drags) {
+      Down(centre.x, centre.y);
+      Move(centre.x + d.share.x * side, centre.y + d.share.y * side);
+      Frame();
+      EXPECT_NEAR(input.stick().value().x, d.value.x, 1e-4)
+          << screen.x << "x" << screen.y << " " << d.share.x;
+      EXPECT_NEAR(input.stick().value().y, d.value.y, 1e-4)
+          << screen.x << "x" << screen.y << " " << d.share.y;
+      Up(centre.x, centre.y);
+      Frame();
+    }
+  }
+  // The simulator's screen keeps its old reach in pixels, so recorded scripts play as before.
+  input.SetScreenSize(1080, 1920);
+  EXPECT_EQ(input.stick().radius(), 150.f);
+}
+
 TEST_F(InputTest, StickDeadZoneAndPressThreshold) {
   auto& s = input.stick();
-  s.radius = 100;
+  s.reach = 100.f / 1080.f;
   s.deadZone = 0.2f;
   s.pressThreshold = 0.5f;
   Down(0, 0);
@@ -145,7 +183,7 @@ TEST_F(InputTest, StickDeadZoneAndPressThreshold) {
 }
 
 TEST_F(InputTest, OnScreenControlsOffSilenceTheStickButNotTouches) {
-  input.stick().radius = 100;
+  input.stick().reach = 100.f / 1080.f;
   Down(500, 500);
   Move(600, 500);
   Frame();
@@ -186,7 +224,7 @@ TEST_F(InputTest, ControlsComeBackOnWhenAnotherSceneBecomesActive) {
 }
 
 TEST_F(InputTest, DirectStickValueHoldsUntilTheFingerMoves) {
-  input.stick().radius = 100;
+  input.stick().reach = 100.f / 1080.f;
   Down(500, 500);
   input.PushStick({3, 4});  // beyond the disc: clamped
   Frame();

@@ -59,9 +59,13 @@ TEST_F(ReportQueueTest, KeepsTheNewestReportsUpToItsCapacityOnDiskAndInMemory) {
   const std::vector<std::string> newest = {"c", "d", "e"};
   for (const std::string& path : {Path(), std::string(":memory:")}) {
     SCOPED_TRACE(path);
-    ReportQueue q(log, path, 3);
+    Logger l;
+    ReportQueue q(l, path, 3);
     for (const char* r : {"a", "b", "c", "d", "e"}) q.Append(r);
     EXPECT_EQ(payloads(q), newest);
+    int warnings = 0;
+    for (auto& line : l.Recent()) warnings += line.level == LogLevel::Warning;
+    EXPECT_EQ(warnings, 1) << "the first drop is reported, once";
   }
   EXPECT_EQ(payloads(ReportQueue(log, Path(), 3)), newest) << "the drops are durable too";
 }

@@ -1,3 +1,5 @@
+#include <glm/geometric.hpp>
+
 #include "UiFixture.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UiImage.h"
@@ -47,13 +49,38 @@ TEST_F(UiStickViewTest, FollowsTheStickWhilePressedOnAnyCanvasScale) {
     ExpectHidden("no finger");
     Finger(TouchAction::Down, {300, 400});
     ExpectHidden("a finger resting where it landed does not press the stick");
-    const float radius = input.stick().radius;
+    const float radius = input.stick().radius();
     Finger(TouchAction::Move, {300 + radius / 2, 400});
     ExpectShown({300, 400}, {300 + radius / 2, 400}, "half way right");
     Finger(TouchAction::Move, {300, 400 + radius * 3});
-    ExpectShown({300, 400}, {300, 400 + radius}, "the knob stops at the rim");
+    ExpectShown({300, 400}, {300, 400 + radius}, "the knob stops at full deflection");
     Finger(TouchAction::Up, {300, 400 + radius * 3});
     ExpectHidden("lifted");
+  }
+}
+
+// Drawn as a share of the short side like the stick's reach: on every screen the base and knob
+// have the same share of the screen, and the knob, pushed as far as a finger goes, stays inside.
+TEST_F(UiStickViewTest, TheStickIsTheSameShareOfEveryScreenAndItsKnobStaysInside) {
+  canvasGo.AddComponent<CanvasScaler>();
+  for (glm::vec2 screen : {glm::vec2(540, 960), glm::vec2(1080, 1920), glm::vec2(405, 720)}) {
+    SCOPED_TRACE(screen.x);
+    input.SetScreenSize(screen.x, screen.y);
+    const float side = std::min(screen.x, screen.y);
+    const glm::vec2 centre = screen * 0.5f;
+    Finger(TouchAction::Down, centre);
+    for (glm::vec2 dir : {glm::vec2(1, 0), glm::vec2(0.6f, -0.8f), glm::vec2(-1, 0)}) {
+      for (float share : {0.5f, 1.f, 3.f}) {  // of the reach
+        Finger(TouchAction::Move, centre + dir * input.stick().radius() * share);
+        const UiRect b = R(baseGo).screenRect(), k = R(knobGo).screenRect();
+        EXPECT_NEAR(k.max.x - k.min.x, view->knobSize * side, 0.01f);
+        EXPECT_NEAR(b.max.x - b.min.x, 2 * VirtualStick::kDefaultReach * side + view->knobSize * side, 0.01f);
+        const float out =
+            glm::length(k.center() - b.center()) + (k.max.x - k.min.x) / 2 - (b.max.x - b.min.x) / 2;
+        EXPECT_LE(out, 0.01f) << "knob past the base's rim by " << out << " px at " << share;
+      }
+    }
+    Finger(TouchAction::Up, centre);
   }
 }
 

@@ -133,7 +133,7 @@ TEST_F(ShellTest, TitleLevelSelectLevelPauseRestartAndBackToTheLevelSelect) {
   EXPECT_EQ(levelStarts, 1);
   ASSERT_NE(Object("LevelCard"), nullptr);
   EXPECT_TRUE(Shown("LevelCard"));
-  EXPECT_EQ(Object("LevelCard")->GetComponentInChildren<UiText>()->text, "Level 3 \u2014 The Gallery");
+  EXPECT_EQ(Object("LevelCard")->GetComponentInChildren<UiText>()->text, "Level 3 \u2014 The First Hunter");
   Seconds(2);
   EXPECT_FALSE(Shown("LevelCard")) << "the card fades away as play begins";
 
@@ -227,11 +227,14 @@ TEST_F(ShellTest, ALongLevelListSharesTheLevelSelectInsteadOfRunningOffIt) {
 }
 
 TEST_F(ShellTest, LevelsStayCompletedAfterTheIndexWrapsPastTheLast) {
-  Run(false, 3);
-  EXPECT_EQ(Level(), "Level4");
+  Run(false, 0);
+  const int n = int(LevelsList::Instance()->levels.size());
+  ASSERT_GT(n, 1);
+  Run(false, n - 1);
+  EXPECT_EQ(Level(), "Level" + std::to_string(n));
   Raise(GlobalEventType::Victory);
   EXPECT_EQ(Stored(), 0);
-  for (int i = 1; i < 4; ++i) EXPECT_EQ(LevelSession::StateOf(i), LevelSession::State::Completed) << i;
+  for (int i = 1; i < n; ++i) EXPECT_EQ(LevelSession::StateOf(i), LevelSession::State::Completed) << i;
   EXPECT_EQ(LevelSession::StateOf(0), LevelSession::State::Current);
 }
 
