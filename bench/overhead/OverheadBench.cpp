@@ -2,7 +2,7 @@
 // twice in one process, through the engine and through the raw library or a minimal loop, in
 // interleaved chunks timed in thread CPU time, and prints one JSON line with the medians:
 //   {"row": "physics_step", "n": 100, "engine_us": ..., "raw_us": ..., "ratio": ...}
-// Physics rows also check that both sides end with the same trigger pairs and sleeping bodies.
+// Each row also checks that both sides did the same work (pairs, sleeping bodies, calls, paths).
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <time.h>
@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+#include "bench/overhead/Interleave.h"
+#include "bench/overhead/PlainTicker.h"
 #include "bench/overhead/RawNav.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMesh.h"
@@ -31,45 +33,6 @@
 
 namespace haunt {
 namespace {
-
-double ThreadSeconds() {
-  timespec ts{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-  return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-struct Timing {
-  double engineUs, rawUs;
-};
-
-// Runs `chunks` rounds; each round times one chunk of each side (the side going first alternates).
-// `units` divides a chunk's time (frames, steps or queries per chunk).
-Timing Interleave(int chunks, double units, const std::function<void()>& engine,
-                  const std::function<void()>& raw) {
-  std::vector<double> e, r;
-  auto time = [&](const std::function<void()>& f, std::vector<double>& out) {
-    double t0 = ThreadSeconds();
-    f();
-    out.push_back((ThreadSeconds() - t0) * 1e6 / units);
-  };
-  for (int i = 0; i < chunks; ++i) {
-    if (i % 2 == 0) {
-      time(engine, e);
-      time(raw, r);
-    } else {
-      time(raw, r);
-      time(engine, e);
-    }
-  }
-  if (std::getenv("OVERHEAD_TRACE"))
-    for (size_t i = 0; i < e.size(); ++i) std::fprintf(stderr, "%zu %.1f %.1f\n", i, e[i], r[i]);
-  return {Median(e), Median(r)};
-}
 
 void PrintRow(const char* row, int n, Timing t, const std::string& extra = "") {
   std::printf("{\"row\": \"%s\", \"n\": %d, \"engine_us\": %.3f, \"raw_us\": %.3f, \"ratio\": %.2f%s}\n", row,
@@ -477,39 +440,43 @@ class Ticker : public Component {
   void OnUpdate() override { ++ticks; }
 };
 
-}  // namespace
-
-// Outside the anonymous namespace: inside it the compiler sees every override, turns the loop
-// into bare increments and drops the virtual call (the vtable look-up) this row compares against.
-struct PlainBase {
-  virtual ~PlainBase() = default;
-  virtual void OnUpdate() = 0;
-};
-struct PlainTicker : PlainBase {
+// The plain side of the direct-call row: the hook called by name, inlined.
+struct DirectTicker {
   long ticks = 0;
-  void OnUpdate() override { ++ticks; }
+  void OnUpdate() { ++ticks; }
 };
 
-namespace {
-
-void HooksRow(int n) {
+// The engine's update hooks against a plain loop over n objects, two ways: calls the compiler
+// makes directly (and inlines), and virtual calls it cannot see through. The engine side is the
+// same world stepped in both rows.
+void HooksRow(int n, bool indirect) {
   World world;
   std::vector<Ticker*> ts;
   for (int i = 0; i < n; ++i) ts.push_back(world.CreateObject("t").AddComponent<Ticker>());
   world.Step(1.0 / 60);  // starts
-  std::vector<std::unique_ptr<PlainBase>> plain;
-  for (int i = 0; i < n; ++i) plain.push_back(std::make_unique<PlainTicker>());
+  std::vector<std::unique_ptr<PlainBase>> virtuals;
+  std::vector<std::unique_ptr<DirectTicker>> directs;
+  for (int i = 0; i < n; ++i) {
+    if (indirect)
+      virtuals.push_back(MakePlainTicker());
+    else
+      directs.push_back(std::make_unique<DirectTicker>());
+  }
   Timing t = FramesSideBySide(world, n, 50, [&] {
-    for (auto& p : plain) p->OnUpdate();
+    if (indirect)
+      for (auto& p : virtuals) p->OnUpdate();
+    else
+      for (auto& p : directs) p->OnUpdate();
   });
   long engineTicks = 0, plainTicks = 0;
   for (auto* x : ts) engineTicks += x->ticks;
-  for (auto& p : plain) plainTicks += static_cast<PlainTicker&>(*p).ticks;
+  for (auto& p : virtuals) plainTicks += p->Ticks();
+  for (auto& p : directs) plainTicks += p->ticks;
   // The engine ran one frame more (the starts) before the timing.
   char extra[96];
   std::snprintf(extra, sizeof extra, ", \"same_calls\": %s",
                 engineTicks == plainTicks + n ? "true" : "false");
-  PrintRow("update_hooks", n, t, extra);
+  PrintRow(indirect ? "update_hooks_indirect" : "update_hooks", n, t, extra);
 }
 
 // ---- controller moves ----------------------------------------------------------------------
@@ -713,31 +680,46 @@ void NavPathRow() {
   };
   std::vector<glm::vec3> points;
   for (int i = 0; i < 256; ++i) points.emplace_back(next(), 0.f, next());
-  const int queries = 200;
+  const int queries = 200, chunks = 40;
   NavPath path;
+  std::vector<glm::vec3> corners;
   size_t ei = 0, ri = 0;
-  long engineCorners = 0, rawCorners = 0;
+  // Every query's corners on both sides, kept so the row can tell whether the paths agree.
+  std::vector<std::vector<glm::vec3>> enginePaths(size_t(queries * chunks)),
+      rawPaths(size_t(queries * chunks));
   auto pick = [&](size_t i) {
     return std::pair(points[i % points.size()], points[(i * 7 + 3) % points.size()]);
   };
   Timing t = Interleave(
-      40, queries,
+      chunks, queries,
       [&] {
         for (int q = 0; q < queries; ++q, ++ei) {
           auto [a, b] = pick(ei);
           mesh.FindPath(a, b, path);
-          engineCorners += long(path.corners.size());
+          enginePaths[ei] = path.corners;
         }
       },
       [&] {
         for (int q = 0; q < queries; ++q, ++ri) {
           auto [a, b] = pick(ri);
-          rawCorners += raw.FindPath(a, b);
+          raw.FindPath(a, b, corners);
+          rawPaths[ri] = corners;
         }
       });
-  char extra[128];
-  std::snprintf(extra, sizeof extra, ", \"engine_corners\": %ld, \"raw_corners\": %ld", engineCorners,
-                rawCorners);
+  long engineCorners = 0, rawCorners = 0, differing = 0;
+  for (size_t i = 0; i < enginePaths.size(); ++i) {
+    engineCorners += long(enginePaths[i].size());
+    rawCorners += long(rawPaths[i].size());
+    bool same = enginePaths[i].size() == rawPaths[i].size();
+    for (size_t k = 0; same && k < enginePaths[i].size(); ++k)
+      same = glm::distance(enginePaths[i][k], rawPaths[i][k]) < 1e-4f;
+    if (!same) ++differing;
+  }
+  char extra[160];
+  std::snprintf(
+      extra, sizeof extra,
+      ", \"engine_corners\": %ld, \"raw_corners\": %ld, \"differing_paths\": %ld, \"same_paths\": %s",
+      engineCorners, rawCorners, differing, differing == 0 ? "true" : "false");
   PrintRow("nav_path", queries, t, extra);
 }
 
@@ -752,7 +734,9 @@ int main(int argc, char** argv) {
   if (want("routines"))
     for (int n : {100, 1000, 10000}) haunt::RoutinesRow(n);
   if (want("update_hooks"))
-    for (int n : {100, 1000, 10000}) haunt::HooksRow(n);
+    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, false);
+  if (want("update_hooks_indirect"))
+    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, true);
   if (want("nav_path")) haunt::NavPathRow();
   if (want("controller_move")) haunt::ControllerRow();
   return 0;

@@ -14,6 +14,11 @@
 
 namespace haunt {
 
+struct RawNavSnap {
+  bool found = false;
+  glm::vec3 on{0.f};
+};
+
 // The same level baked and queried with Recast and Detour alone, with the same settings: the raw
 // side of the nav_path row. Bake errors are not handled; the bench's level is known to bake.
 class RawNav {
@@ -90,6 +95,8 @@ class RawNav {
     p.walkableHeight = s.agentHeight;
     p.walkableRadius = s.agentRadius;
     p.walkableClimb = s.agentMaxClimb;
+    bmin_ = glm::vec3(pm->bmin[0], pm->bmin[1], pm->bmin[2]);
+    bmax_ = glm::vec3(pm->bmax[0], pm->bmax[1], pm->bmax[2]);
     rcVcopy(p.bmin, pm->bmin);
     rcVcopy(p.bmax, pm->bmax);
     p.cs = cfg.cs;
@@ -114,24 +121,75 @@ class RawNav {
   }
   RawNav(const RawNav&) = delete;
 
-  // Snap both ends, find the corridor, straighten it; the number of corners (0 when no path).
-  int FindPath(const glm::vec3& start, const glm::vec3& goal) {
-    float ext[3] = {settings_.snapDistance, std::max(settings_.agentHeight, settings_.snapDistance),
-                    settings_.snapDistance};
+  // The engine's query made with the same Detour calls: snap both ends (a goal off the mesh goes to
+  // the nearest polygon anywhere), find the corridor, end a partial one at its polygon's nearest
+  // point, straighten it. The corners land in `out` (empty when there is no path).
+  void FindPath(const glm::vec3& start, const glm::vec3& goal, std::vector<glm::vec3>& out) {
+    out.clear();
     dtPolyRef a = 0, b = 0;
-    float from[3], to[3];
-    query_->findNearestPoly(&start.x, ext, &filter_, &a, from);
-    query_->findNearestPoly(&goal.x, ext, &filter_, &b, to);
-    if (!a || !b) return 0;
-    int n = 0, corners = 0;
-    query_->findPath(a, b, from, to, &filter_, polys_, &n, 256);
-    if (n == 0) return 0;
-    query_->findStraightPath(from, to, polys_, n, straight_, nullptr, nullptr, &corners, 256);
-    return corners;
+    glm::vec3 from, to;
+    if (!Locate(start, settings_.snapDistance, std::max(settings_.agentHeight, settings_.snapDistance), a,
+                from))
+      return;
+    if (!Locate(goal, settings_.snapDistance, std::max(settings_.agentHeight, settings_.snapDistance), b,
+                to)) {
+      const glm::vec3 span = bmax_ - bmin_;
+      const float reach = std::max(span.x, span.z) + Flat(goal, (bmin_ + bmax_) * 0.5f);
+      const float vertical = std::max(span.y, std::fabs(goal.y - from.y)) + settings_.agentHeight;
+      if (!Locate(goal, reach, vertical, b, to)) b = 0;
+    }
+    if (!b) {
+      out.push_back(from);
+      return;
+    }
+    int n = 0;
+    const dtStatus found = query_->findPath(a, b, &from.x, &to.x, &filter_, polys_, &n, 256);
+    if (dtStatusFailed(found) || n == 0) return;
+    if (polys_[n - 1] != b || dtStatusDetail(found, DT_PARTIAL_RESULT)) {
+      float closest[3];
+      if (dtStatusSucceed(query_->closestPointOnPoly(polys_[n - 1], &goal.x, closest, nullptr)))
+        to = glm::vec3(closest[0], closest[1], closest[2]);
+    }
+    int corners = 0;
+    if (dtStatusFailed(
+            query_->findStraightPath(&from.x, &to.x, polys_, n, straight_, nullptr, nullptr, &corners, 256)))
+      return;
+    for (int i = 0; i < corners; ++i)
+      out.emplace_back(straight_[i * 3], straight_[i * 3 + 1], straight_[i * 3 + 2]);
   }
 
+  // The point on the surface under `p`, as an agent is put back on it each frame: a tight search
+  // first, then one as wide as the snap distance.
+  RawNavSnap Sample(const glm::vec3& p) {
+    RawNavSnap out;
+    dtPolyRef ref;
+    const float tight = std::min(settings_.snapDistance, 0.05f), wide = settings_.snapDistance;
+    if (Locate(p, tight, tight, ref, out.on) && glm::distance(out.on, p) <= tight) {
+      out.found = true;
+    } else {
+      out.found = Locate(p, wide, wide, ref, out.on) && glm::distance(out.on, p) <= wide + 1e-4f;
+    }
+    return out;
+  }
+
+  const dtNavMeshQuery& query() const { return *query_; }
+  dtNavMeshQuery& query() { return *query_; }
+  const dtQueryFilter& filter() const { return filter_; }
+  const NavBakeSettings& settings() const { return settings_; }
+
  private:
+  static float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+  bool Locate(const glm::vec3& p, float reach, float vertical, dtPolyRef& ref, glm::vec3& on) {
+    ref = 0;
+    const float ext[3] = {reach, vertical, reach};
+    float nearest[3];
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, ext, &filter_, &ref, nearest)) || !ref) return false;
+    on = glm::vec3(nearest[0], nearest[1], nearest[2]);
+    return Flat(on, p) <= reach + 1e-4f;
+  }
+
   NavBakeSettings settings_;
+  glm::vec3 bmin_{0.f}, bmax_{0.f};
   dtNavMesh* mesh_ = nullptr;
   dtNavMeshQuery* query_ = nullptr;
   dtQueryFilter filter_;
