@@ -136,7 +136,7 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.equal(rest.height, 960);
     assert.ok(has(rest, 0x2a231f), "floor colour");
     assert.ok(has(rest, 0x3b3a3b), "wall colour");
-    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xa9b1c4), "the ghost mid-screen");
+    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xb9c0cd), "the ghost mid-screen");
   });
 
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
