@@ -127,7 +127,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.deepEqual(size, [540, 960, 360, 640]);
   });
 
-  // The level at rest, as the desktop screenshot test sees it: floor, walls, the ghost mid-screen.
+  // The level at rest, as the desktop screenshot test sees it: floor, walls, the ghost high up (the camera's
+  // framing stops short of the north wall).
   await untilGameTime(page, 2);
   const restPng = await page.screenshot({ path: path.join(shots, "level-rest.png") });
   const rest = await pixels(page, restPng);
@@ -136,7 +137,7 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.equal(rest.height, 960);
     assert.ok(has(rest, 0x2a231f), "floor colour");
     assert.ok(has(rest, 0x3b3a3b), "wall colour");
-    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xb9c0cd), "the ghost mid-screen");
+    assert.ok(near(rest, (370 * rest.width + 270) * 4, 0x4f515e), "the ghost high up, under the level card");
   });
 
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
@@ -161,8 +162,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.ok(mid, "a picture mid-drag");
     assert.ok(mid[0] - before[0] > 0.3, `ghost x ${before[0]} -> ${mid[0]}`);
     const drag = await pixels(page, midPng);
-    // Around the resting ghost (mid-screen): dissolved and moved, it looks different.
-    const f = differing(rest, drag, [230, 440, 310, 570]);
+    // Around the resting ghost (high up): dissolved and moved, it looks different.
+    const f = differing(rest, drag, [230, 330, 310, 420]);
     assert.ok(f > 0.3, `only ${f.toFixed(2)} of the ghost's box changed`);
   });
 

@@ -729,7 +729,7 @@ LEVELS = [
         floor_color=[0.34, 0.27, 0.22, 1],
         exits=[("W", 2.0), ("S", -8.0), ("E", 1.5), ("S", 8.0)],
         volumes=[gloom("Study Dark", [7.5, 12, -11], [7.0, 6, 10], [5.0, 4, 7])],
-        citizens=[([-7.0, 0, 4.0], None), ([-8.5, 0, 1.0], RED), ([0.0, 0, -4.0], BLUE), ([1.5, 0, 3.5], GOLD),
+        citizens=[([-7.0, 0, 4.0], None), ([1.5, 0, 3.5], GOLD),
                   ([8.0, 0, 2.5], GREEN), ([6.0, 0, -2.0], PLUM)],
         hunters=[([-7.5, 0, -6.5], 90), ([9.5, 0, -6.0], -90)],
     )),
@@ -865,7 +865,7 @@ LEVELS = [
                 lamp("Lamp Bedroom", [7.5, 2.2, 0.0], COLD)],
         floor_color=[0.3, 0.26, 0.22, 1],
         exits=[("W", -3.0), ("E", 4.0), ("S", 0.0)],
-        citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([7.0, 0, -2.0], GREEN), ([8.0, 0, 4.5], GOLD)],
+        citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([-6.5, 0, -5.0], BLUE), ([7.0, 0, -2.0], GREEN)],
         hunters=[([0.0, 0, -1.5], 0)],
     )),
     # The finale: the manor's gallery and three rooms, two hunters in the far corners and a watchman on the
