@@ -44,6 +44,8 @@ const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-sho
 // Input scripts are written for a 1080 x 1920 screen, y up.
 const phone = { width: 360, height: 640, scale: 1.5 };
 const toCss = 360 / 1080;
+// The middle of the resting ghost's body in the 540 x 960 picture (top-left origin).
+const ghostBox = [262, 372, 282, 390];
 
 // Plays an input script as touch events the page receives from the browser: pixels of the
 // 1080 x 1920 screen (y up), times in the game's unscaled seconds from the call, as haunt-sim
@@ -82,6 +84,17 @@ async function pixels(page, png) {
 const near = (img, i, rgb, tol = 12) =>
   Math.abs(img.data[i] - ((rgb >> 16) & 255)) <= tol && Math.abs(img.data[i + 1] - ((rgb >> 8) & 255)) <= tol &&
   Math.abs(img.data[i + 2] - (rgb & 255)) <= tol;
+// The fraction of pixels in the box (top-left origin) that are pale and blue-grey, as the ghost's body
+// is; its exact colour shifts from run to run with the light (a lamp near it flickers).
+function paleShare(img, [x0, y0, x1, y1]) {
+  let n = 0;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * img.width + x) * 4, [r, g, b] = img.data.slice(i, i + 3);
+      if (Math.min(r, g, b) >= 0x48 && b >= r + 8) ++n;
+    }
+  return n / ((x1 - x0) * (y1 - y0));
+}
 const has = (img, rgb) => {
   for (let i = 0; i < img.data.length; i += 4) if (near(img, i, rgb)) return true;
   return false;
@@ -127,7 +140,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.deepEqual(size, [540, 960, 360, 640]);
   });
 
-  // The level at rest, as the desktop screenshot test sees it: floor, walls, the ghost mid-screen.
+  // The level at rest, as the desktop screenshot test sees it: floor, walls, and the ghost high up under
+  // the level card (the framing stops short of the north wall), its pale body filling a box around its middle.
   await untilGameTime(page, 2);
   const restPng = await page.screenshot({ path: path.join(shots, "level-rest.png") });
   const rest = await pixels(page, restPng);
@@ -136,7 +150,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.equal(rest.height, 960);
     assert.ok(has(rest, 0x2a231f), "floor colour");
     assert.ok(has(rest, 0x3b3a3b), "wall colour");
-    assert.ok(near(rest, (530 * rest.width + 270) * 4, 0xa9b1c4), "the ghost mid-screen");
+    const ghost = paleShare(rest, ghostBox);
+    assert.ok(ghost > 0.8, `the ghost under the level card: ${ghost.toFixed(2)} of its box`);
   });
 
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);
@@ -161,8 +176,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.ok(mid, "a picture mid-drag");
     assert.ok(mid[0] - before[0] > 0.3, `ghost x ${before[0]} -> ${mid[0]}`);
     const drag = await pixels(page, midPng);
-    // Around the resting ghost (mid-screen): dissolved and moved, it looks different.
-    const f = differing(rest, drag, [230, 440, 310, 570]);
+    // Around the resting ghost: dissolved and moved, it looks different.
+    const f = differing(rest, drag, [230, 330, 310, 420]);
     assert.ok(f > 0.3, `only ${f.toFixed(2)} of the ghost's box changed`);
   });
 
