@@ -17,16 +17,14 @@
 namespace haunt {
 
 namespace {
-constexpr glm::vec2 kCentre{540, 900};  // where the finger lands (the floating stick's centre)
-constexpr float kStick = 150;           // the stick's radius in pixels: full speed
-constexpr float kGrid = 0.75f;          // spacing of the floor points the bot considers
-constexpr float kReach = 15;            // half the side of the square scanned for floor
-constexpr float kScareRange = 5.0f;     // a citizen nearer than this, in plain sight, is scared
-constexpr float kKeep = 7.5f;           // how far a resting ghost keeps from any hunter
-constexpr float kFlee = 7.0f;           // a hunter this close sends the ghost away
-constexpr float kPass = 4.2f;           // how near a drag may pass a hunter: outside his attack range
-constexpr float kTrapKeep = 3.0f;       // from a trap lying off its hunter
-constexpr float kAppear = 2.0f;         // a lifted finger shows the ghost fully after this long
+constexpr float kGrid = 0.75f;       // spacing of the floor points the bot considers
+constexpr float kReach = 15;         // half the side of the square scanned for floor
+constexpr float kScareRange = 5.0f;  // a citizen nearer than this, in plain sight, is scared
+constexpr float kKeep = 7.5f;        // how far a resting ghost keeps from any hunter
+constexpr float kFlee = 7.0f;        // a hunter this close sends the ghost away
+constexpr float kPass = 4.2f;        // how near a drag may pass a hunter: outside his attack range
+constexpr float kTrapKeep = 3.0f;    // from a trap lying off its hunter
+constexpr float kAppear = 2.0f;      // a lifted finger shows the ghost fully after this long
 constexpr double kThinkEvery = 0.25;
 constexpr float kWide = 0.3f;  // how far wide of a corner the ghost is steered
 
@@ -302,9 +300,9 @@ void BotPlayer::Think(double now) {
 
 void BotPlayer::Press(Input& input, glm::vec2 at, double now) {
   if (!down_) {
-    Touch(input, {TouchAction::Down, kCentre, 0}, now);
+    Touch(input, {TouchAction::Down, centre_, 0}, now);
     down_ = true;
-    finger_ = kCentre;
+    finger_ = centre_;
     ++gestures_;
   }
   if (glm::vec2 d = at - finger_; std::abs(d.x) + std::abs(d.y) >= 0.5f) {
@@ -346,10 +344,13 @@ void BotPlayer::Steer(Input& input, double now) {
   // Ease off on the last stretch so the ghost stops on its spot.
   const bool last = corner_ + 1 >= path_.size();
   const float reach = last ? std::clamp(toGoal / 1.2f, 0.3f, 1.f) : 1.f;
-  Press(input, kCentre + dir * kStick * reach, now);
+  Press(input, centre_ + dir * input.stick().radius() * reach, now);
 }
 
 void BotPlayer::Frame(Input& input, double now) {
+  // The finger lands a little below the middle of the screen, clear of the HUD.
+  const glm::vec2 screen = input.screenSize();
+  centre_ = {screen.x * 0.5f, screen.y * 0.47f};
   // Taps lift after a tenth of a second.
   if (tapUp_ >= 0 && now >= tapUp_) {
     Release(input, now);
@@ -366,9 +367,9 @@ void BotPlayer::Frame(Input& input, double now) {
       return;
     }
     if (!down_ && now - resultAt_ > 1.0) {
-      Touch(input, {TouchAction::Down, {540, 700}, 0}, now);
+      finger_ = {screen.x * 0.5f, screen.y * 0.36f};
+      Touch(input, {TouchAction::Down, finger_, 0}, now);
       down_ = true;
-      finger_ = {540, 700};
       ++gestures_;
       ++taps_;
       tapUp_ = now + 0.1;

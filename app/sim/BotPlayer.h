@@ -81,6 +81,7 @@ class BotPlayer : public ScreenPlayer {
   double hiddenSince_ = 0;  // since when the ghost has been in a hideout
   double resultAt_ = 0, tapUp_ = -1;
   bool down_ = false;
+  glm::vec2 centre_{0.f};  // where the finger lands: the floating stick's centre
   glm::vec2 finger_{0.f};
   long gestures_ = 0, taps_ = 0;
 };

@@ -1,5 +1,7 @@
 #include "app/sim/DataCheck.h"
 
+#include "app/sim/LevelCheck.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <nlohmann/json.hpp>
@@ -31,7 +33,10 @@ void CheckOwnFormat(World& world, const std::string& file, const std::string& pa
   } else if (path == "Settings/Navigation") {
     std::string problems;
     NavBakeSettings::Load(file, &problems);
-    if (!problems.empty()) log.Error(file + ": " + problems);
+    for (size_t from = 0, end; from < problems.size(); from = end + 1) {
+      end = std::min(problems.find('\n', from), problems.size());
+      log.Error(problems.substr(from, end - from));
+    }
   }
 }
 
@@ -39,6 +44,10 @@ void CheckBuildSettings(World& world, const std::string& file, std::vector<std::
   nlohmann::json j;
   if (data_path::ReadJson(file, j, world.log(), world.options().dataRoot) != data_path::ReadResult::Ok)
     return;
+  if (j.is_object())
+    for (auto k = j.begin(); k != j.end(); ++k)
+      if (std::string p = UnknownKeyProblem(k.key(), {"type", "scenes"}); !p.empty())
+        world.log().Error(file + ": /" + k.key() + ": " + p);
   auto it = j.is_object() ? j.find("scenes") : j.end();
   if (it == j.end() || !it->is_array() || it->empty()) {
     world.log().Error(file + ": /scenes: expected a non-empty list of scene names");
@@ -139,6 +148,7 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
       }
       CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
+      CheckWiring(world, file, doc);
     } else if (path.rfind("demo/", 0) == 0) {
       // Demo input scripts: read as haunt-sim --input reads them.
       try {
@@ -154,12 +164,16 @@ std::vector<std::string> CheckData(const std::string& dataRoot) {
       }
       CheckModelsIn(world, scene, file);
       world.UnloadScene(scene);
+      nlohmann::json doc;
+      if (data_path::ReadJson(file, doc, world.log(), dataRoot) == data_path::ReadResult::Ok)
+        CheckWiring(world, file, doc);
     } else {
       world.GetSystem<AssetDatabase>().Load(path);
     }
     world.Step(0);  // frees what the checks built
   }
   CheckSceneFlow(world, buildScenes);
+  CheckLevels(world);
   // An asset that fails is not cached, so each file that names it reports it again: once is enough.
   std::vector<std::string> unique;
   for (auto& p : problems)

@@ -53,6 +53,7 @@ struct RoomPlan {
     int layer;
   };
   std::vector<Piece> statics, triggers, bodies;
+  bool kinematic = false;  // a crowd: the bodies are kinematic and walk small circles (CrowdAt)
 };
 
 RoomPlan MakeRoom(int n) {
@@ -83,6 +84,22 @@ RoomPlan MakeRoom(int n) {
     auto kind = RoomPlan::Kind(i % 3);
     glm::vec3 size = kind == RoomPlan::Box ? glm::vec3(0.5f) : glm::vec3(0.3f, 1.f, 0);
     s.bodies.push_back({kind, p, size, 2});
+  }
+  return s;
+}
+
+// Where crowd body `i` stands at step `step`: 0.6 m about its start, each on its own phase.
+glm::vec3 CrowdAt(const RoomPlan& s, size_t i, long step) {
+  const float a = float(step) * 0.05f + float(i);
+  return s.bodies[i].pos + glm::vec3(std::cos(a), 0.f, std::sin(a)) * 0.6f;
+}
+
+// The furnished room with `n` upright kinematic capsules standing on the floor instead of bodies.
+RoomPlan MakeCrowd(int n) {
+  RoomPlan s = MakeRoom(n);
+  s.kinematic = true;
+  for (auto& b : s.bodies) {
+    b = {RoomPlan::Capsule, {b.pos.x, 0.9f, b.pos.z}, {0.3f, 1.8f, 0}, 2};
   }
   return s;
 }
@@ -152,10 +169,19 @@ struct EngineRoom {
       auto& go = Place("body", s.bodies[i]);
       bodyIndex[AddShape(go, s.bodies[i])] = int(i);
       bodies.push_back(go.AddComponent<Rigidbody>());
+      if (s.kinematic) {
+        bodies.back()->isKinematic = true;
+        bodies.back()->useGravity = false;
+      }
     }
     pw.SyncTransforms();
   }
   void Step() { pw.FixedStep(); }
+  // A crowd's step: every body set where it walks to, as a navigation agent moves its character.
+  void Walk(const RoomPlan& s, long step) {
+    for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->transform().SetPosition(CrowdAt(s, i, step));
+    pw.FixedStep();
+  }
   std::set<int> Sleeping() const {
     std::set<int> out;
     for (size_t i = 0; i < bodies.size(); ++i)
@@ -243,6 +269,21 @@ struct RawRoom : btOverlapFilterCallback {
     for (auto& p : s.triggers) addStatic(p, true);
     float angularDamping = float(1.0 - std::pow(1.0 / (1.0 + 0.05 * dt), 1.0 / dt));
     for (auto& p : s.bodies) {
+      if (s.kinematic) {
+        btRigidBody::btRigidBodyConstructionInfo info(0.f, nullptr, Shape(p), btVector3(0, 0, 0));
+        info.m_friction = 0.6f;
+        auto b = std::make_unique<btRigidBody>(info);
+        b->setWorldTransform(At(p.pos));
+        b->setInterpolationWorldTransform(At(p.pos));
+        b->setUserIndex(p.layer);
+        b->setCollisionFlags((b->getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                             btCollisionObject::CF_KINEMATIC_OBJECT);
+        dyn.addRigidBody(b.get());
+        b->setActivationState(DISABLE_DEACTIVATION);
+        bodies.push_back(b.get());
+        objects.push_back(std::move(b));
+        continue;
+      }
       // One centred convex shape is the body's own shape, as the engine makes it.
       btCollisionShape* shape = Shape(p);
       btVector3 inertia;
@@ -281,6 +322,13 @@ struct RawRoom : btOverlapFilterCallback {
     }
   };
 
+  void Walk(const RoomPlan& s, long step) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
+      const glm::vec3 p = CrowdAt(s, i, step);
+      bodies[i]->setWorldTransform(At(p));
+    }
+    Step();
+  }
   void Step() {
     for (auto* b : bodies)
       if (b->isActive()) {
@@ -319,18 +367,19 @@ struct RawRoom : btOverlapFilterCallback {
   }
 };
 
-void PhysicsRow(int n) {
-  RoomPlan plan = MakeRoom(n);
+void PhysicsRow(int n, bool crowd) {
+  RoomPlan plan = crowd ? MakeCrowd(n) : MakeRoom(n);
   EngineRoom engine(plan);
   RawRoom raw(plan, engine.pw.settings(), engine.world.time().fixedDeltaTime);
   const int steps = 500, chunk = 10;
+  long engineSteps = 0, rawSteps = 0;
   Timing t = Interleave(
       steps / chunk, chunk,
       [&] {
-        for (int i = 0; i < chunk; ++i) engine.Step();
+        for (int i = 0; i < chunk; ++i) crowd ? engine.Walk(plan, ++engineSteps) : engine.Step();
       },
       [&] {
-        for (int i = 0; i < chunk; ++i) raw.Step();
+        for (int i = 0; i < chunk; ++i) crowd ? raw.Walk(plan, ++rawSteps) : raw.Step();
       });
   auto es = engine.Sleeping(), rs = raw.Sleeping();
   if (std::getenv("OVERHEAD_TRACE"))
@@ -348,7 +397,7 @@ void PhysicsRow(int n) {
                 "\"raw_asleep\": %zu, \"same_sleeping\": %s",
                 engine.pairs.size(), raw.pairs.size(), engine.pairs == raw.pairs ? "true" : "false",
                 es.size(), rs.size(), es == rs ? "true" : "false");
-  PrintRow("physics_step", n, t, extra);
+  PrintRow(crowd ? "physics_crowd" : "physics_step", n, t, extra);
 }
 
 // Frames of the world against frames of the minimal loop, 40 chunks of at least `minFrames`
@@ -730,7 +779,9 @@ int main(int argc, char** argv) {
   std::string only = argc > 1 ? argv[1] : "";
   auto want = [&](const char* row) { return only.empty() || only == row; };
   if (want("physics_step"))
-    for (int n : {10, 100, 1000}) haunt::PhysicsRow(n);
+    for (int n : {10, 100, 1000}) haunt::PhysicsRow(n, false);
+  if (want("physics_crowd"))
+    for (int n : {10, 100, 1000}) haunt::PhysicsRow(n, true);
   if (want("routines"))
     for (int n : {100, 1000, 10000}) haunt::RoutinesRow(n);
   if (want("update_hooks"))

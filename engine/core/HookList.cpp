@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CallChain.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -9,18 +10,25 @@
 namespace haunt {
 
 void HookList::Invoke() const {
+  World* world = World::CurrentOrNull();
   auto snapshot = calls;  // a call may change the list it came from
   for (auto& call : snapshot) {
     Object* target = call.target.Get();
     const TypeInfo* owner = nullptr;
     const MethodInfo* m = target ? target->Type().FindMethod(call.method, &owner) : nullptr;
     if (!m || !owner->fromObject) {
-      if (World* w = World::CurrentOrNull())
-        w->log().Warning("hook call " + call.method +
-                         " skipped: " + (target ? "no such method" : "no target"));
+      if (world)
+        world->log().Warning("hook call " + call.method +
+                             " skipped: " + (target ? "no such method" : "no target"));
       continue;
     }
-    m->call(owner->fromObject(target));
+    CallChain chain(world, [&] {
+      const GameObject* go = dynamic_cast<const GameObject*>(target);
+      if (auto* c = dynamic_cast<const Component*>(target)) go = &c->gameObject();
+      return "hook call " + target->Type().name() + "." + call.method +
+             (go ? " on \"" + CallChain::PathOf(*go) + "\"" : std::string());
+    });
+    if (chain) m->call(owner->fromObject(target));
   }
   listeners.Invoke();
 }

@@ -36,12 +36,18 @@ std::string ReadContext::Location() const {
 void ReadContext::WarnUnknownKeys(const Json& j, const std::vector<std::string>& known) {
   if (!j.is_object()) return;
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(known.begin(), known.end(), it.key()) != known.end()) continue;
-    std::string hint = NearestName(it.key(), known);
+    const std::string problem = UnknownKeyProblem(it.key(), known);
+    if (problem.empty()) continue;
     path.push_back(it.key());
-    Warning("unknown key \"" + it.key() + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)"));
+    Warning(problem);
     path.pop_back();
   }
+}
+
+std::string UnknownKeyProblem(const std::string& key, const std::vector<std::string>& known) {
+  if (std::find(known.begin(), known.end(), key) != known.end()) return {};
+  std::string hint = NearestName(key, known);
+  return "unknown key \"" + key + "\"" + (hint.empty() ? "" : " (did you mean \"" + hint + "\"?)");
 }
 
 std::string NearestName(std::string_view name, const std::vector<std::string>& candidates) {

@@ -67,6 +67,10 @@ class ReadContext {
   std::vector<std::string> warnings;
 };
 
+// "unknown key \"key\" (did you mean \"nearest\"?)", or "" when `key` is known; for readers that do
+// not go through a ReadContext.
+std::string UnknownKeyProblem(const std::string& key, const std::vector<std::string>& known);
+
 // The candidate closest to `name` by edit distance, or "" when none is close.
 std::string NearestName(std::string_view name, const std::vector<std::string>& candidates);
 

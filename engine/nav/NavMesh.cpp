@@ -6,11 +6,13 @@
 #include <recastnavigation/DetourNavMeshQuery.h>
 #include <recastnavigation/Recast.h>
 
+#include <glm/common.hpp>
 #include <glm/geometric.hpp>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 namespace haunt {
@@ -35,6 +37,12 @@ using PolyMeshDetail = std::unique_ptr<rcPolyMeshDetail, RcDeleter<rcPolyMeshDet
 bool Fail(std::string* error, const std::string& why) {
   if (error) *error = why;
   return false;
+}
+
+// A count of cells from a length over a cell size, clamped before the conversion: settings made in
+// code skip the file's ranges, and a float past an int's range has no int value.
+int Cells(double cells) {
+  return static_cast<int>(std::clamp(std::isfinite(cells) ? cells : 0., 0., 1e6));
 }
 
 float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) {
@@ -68,10 +76,24 @@ struct NavMesh::Impl {
   bool Locate(const glm::vec3& p, float horizontalReach, float verticalReach, dtPolyRef& ref,
               glm::vec3& on) const {
     ref = 0;
-    if (!query) return false;
-    const float extents[3] = {horizontalReach, verticalReach, horizontalReach};
+    if (!query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    glm::vec3 center = p;
+    float extents[3] = {horizontalReach, verticalReach, horizontalReach};
+    // Detour visits every tile slot under the search box, so a box far wider than the mesh (a goal
+    // placed a kilometre away) costs its area. Well past the mesh's own size, search the mesh's box
+    // from its point nearest to p instead: the same polygons, at a bounded cost. Nearer goals keep
+    // the plain search, whose nearest polygon is measured from the goal itself.
+    const glm::vec3 span = boundsMax - boundsMin;
+    const float far = 4.f * std::max(span.x, span.z) + 10.f;
+    if (!(horizontalReach <= far) || !(verticalReach <= 4.f * (span.y + settings.agentHeight) + 10.f)) {
+      center = glm::clamp(p, boundsMin, boundsMax);
+      extents[0] = std::min(horizontalReach, span.x + 1.f);
+      extents[1] = std::min(verticalReach, span.y + settings.agentHeight);
+      extents[2] = std::min(horizontalReach, span.z + 1.f);
+    }
     float nearest[3];
-    if (dtStatusFailed(query->findNearestPoly(&p.x, extents, &filter, &ref, nearest)) || !ref) return false;
+    if (dtStatusFailed(query->findNearestPoly(&center.x, extents, &filter, &ref, nearest)) || !ref)
+      return false;
     on = glm::vec3(nearest[0], nearest[1], nearest[2]);
     return HorizontalDistance(on, p) <= horizontalReach + 1e-4f;
   }
@@ -141,13 +163,16 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s, std::s
   cfg.cs = s.cellSize;
   cfg.ch = s.cellHeight;
   cfg.walkableSlopeAngle = s.agentMaxSlope;
-  cfg.walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
-  cfg.walkableClimb = static_cast<int>(std::floor(s.agentMaxClimb / s.cellHeight));
-  cfg.walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
-  cfg.maxEdgeLen = static_cast<int>(s.edgeMaxLength / s.cellSize);
+  if (!(s.cellSize > 0.f) || !(s.cellHeight > 0.f))
+    return Fail(error, "cell size and height must be above 0");
+  // In float, as Recast's own tools do: 0.3 / 0.1 is 3 cells there, 3.0000001 in double.
+  cfg.walkableHeight = Cells(std::ceil(s.agentHeight / s.cellHeight));
+  cfg.walkableClimb = Cells(std::floor(s.agentMaxClimb / s.cellHeight));
+  cfg.walkableRadius = Cells(std::ceil(s.agentRadius / s.cellSize));
+  cfg.maxEdgeLen = Cells(s.edgeMaxLength / s.cellSize);
   cfg.maxSimplificationError = s.edgeMaxError;
-  cfg.minRegionArea = static_cast<int>(s.regionMinSize * s.regionMinSize);
-  cfg.mergeRegionArea = static_cast<int>(s.regionMergeSize * s.regionMergeSize);
+  cfg.minRegionArea = Cells(s.regionMinSize * s.regionMinSize);
+  cfg.mergeRegionArea = Cells(s.regionMergeSize * s.regionMergeSize);
   cfg.maxVertsPerPoly = std::clamp(s.vertsPerPoly, 3, DT_VERTS_PER_POLYGON);
   cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0.f : s.cellSize * s.detailSampleDistance;
   cfg.detailSampleMaxError = s.cellHeight * s.detailSampleMaxError;
@@ -156,10 +181,15 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s, std::s
   // Voxel tops round up; aligning the grid just under whole cells keeps ground at whole multiples of
   // the cell height (floors at 0) exact instead of a cell too high.
   cfg.bmin[1] = s.cellHeight * (std::floor(cfg.bmin[1] / s.cellHeight) - 0.99f);
+  // Counted in double first: the grid of a far-flung level at a fine cell size has no int size.
+  const double width = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs + 0.5;
+  const double height = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs + 0.5;
+  if (!(width >= 1.) || !(height >= 1.) || width * height > double(kMaxGridCells)) {
+    char size[64];
+    std::snprintf(size, sizeof size, "%.0f x %.0f cells", width, height);
+    return Fail(error, std::string("level bounds too large for the cell size (") + size + ")");
+  }
   rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-  if (cfg.width <= 0 || cfg.height <= 0 || static_cast<long long>(cfg.width) * cfg.height > kMaxGridCells)
-    return Fail(error, "level bounds too large for the cell size (" + std::to_string(cfg.width) + " x " +
-                           std::to_string(cfg.height) + " cells)");
 
   // Ground is walkable where its slope allows; obstacles never are.
   const float walkableY = std::cos(glm::radians(s.agentMaxSlope));

@@ -63,7 +63,8 @@ NavMeshSystem::NavMeshSystem(World& world) : WorldSystem(world) {
   }
   std::string problems;
   settings_ = NavBakeSettings::Load(path.string(), &problems);
-  if (!problems.empty()) world.log().Error(problems);
+  // Each bad value was kept at its default or clamped: the game goes on with a warning.
+  if (!problems.empty()) world.log().Warning(problems);
 }
 
 NavMeshSystem::~NavMeshSystem() = default;

@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
+#include "engine/core/TypeRegistry.h"
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SafeRead.h"
@@ -68,6 +70,10 @@ PhysicsSettings PhysicsSettings::FromJson(const nlohmann::json& j, Logger& log, 
     error("/", "expected an object");
     return s;
   }
+  for (auto it = j.begin(); it != j.end(); ++it)
+    if (std::string p = UnknownKeyProblem(it.key(), {"type", "gravity", "layers", "ignoredPairs"});
+        !p.empty())
+      log.Warning(std::string(source) + ": /" + it.key() + ": " + p);
   if (auto it = j.find("gravity"); it != j.end()) {
     if (it->is_array() && it->size() == 3 && (*it)[0].is_number() && (*it)[1].is_number() &&
         (*it)[2].is_number())

@@ -64,6 +64,10 @@ void UiPointer::Tap(glm::vec2 p) {
   PointerUp(p);
 }
 
+UiSelectable* UiPointer::pressed() const {
+  return pressed_.Get();
+}
+
 UiTextInput* UiPointer::focused() const {
   return focused_.Get();
 }

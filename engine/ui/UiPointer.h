@@ -32,6 +32,8 @@ class UiPointer : public WorldSystem {
   void Tap(glm::vec2 screenPoint);
 
   UiTextInput* focused() const;
+  // The control a touch is pressing now (landed on, not yet lifted); null when none.
+  UiSelectable* pressed() const;
   // Used by UiTextInput; ends the edit of the field focused before.
   void SetFocus(UiTextInput* input);
 

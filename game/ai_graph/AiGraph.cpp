@@ -1,5 +1,6 @@
 #include "game/ai_graph/AiGraph.h"
 
+#include "engine/core/CallChain.h"
 #include "engine/core/GameObject.h"
 #include "game/ai_graph/AiTriggers.h"
 #include "game/combat/TargetsRadar.h"
@@ -168,6 +169,11 @@ AiState* AiGraph::GetTransitionState(const AiState* state, AiTriggerType trigger
 }
 
 void AiGraph::ChangeState(AiState* state) {
+  CallChain chain(&world(), [&] {
+    return "AI graph transition to " + (state ? state->Type().name() : std::string("none")) + " on \"" +
+           CallChain::PathOf(gameObject()) + "\"";
+  });
+  if (!chain) return;
   if (state && state == previousState.Get()) state = lastState_.Get();
   lastState_ = currentState_;
   currentState_ = Ref<AiState>(state);

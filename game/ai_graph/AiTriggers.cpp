@@ -2,6 +2,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CallChain.h"
+#include "engine/core/GameObject.h"
+
 namespace haunt {
 
 namespace {
@@ -44,6 +47,14 @@ void FieldTraits<AiTriggerType>::Write(const void* f, Json& o, WriteContext&) {
 }
 
 HAUNT_REGISTER(AiTriggers) {}
+
+void AiTriggers::InvokeTrigger(AiTriggerType trigger) {
+  CallChain chain(&world(), [&] {
+    const char* name = TriggerNames().NameOf(int32_t(trigger));
+    return std::string("trigger ") + (name ? name : "?") + " on \"" + CallChain::PathOf(gameObject()) + "\"";
+  });
+  if (chain) onTrigger.Invoke(trigger);
+}
 HAUNT_REGISTER(AiTriggersSettings) {
   t.Field("triggersList", &AiTriggersSettings::triggersList);
 }

@@ -15,7 +15,7 @@ class AiTriggers : public Component {
  public:
   Event<AiTriggerType> onTrigger;
 
-  void InvokeTrigger(AiTriggerType trigger) { onTrigger.Invoke(trigger); }
+  void InvokeTrigger(AiTriggerType trigger);
 };
 
 // Names of triggers for designers' tooling; the game never reads it.

@@ -30,7 +30,14 @@ void GDPanelElementField::SetValue(const PanelValue& value) {
                           "; bind the element to a registered field");
     return;
   }
+  if (f.info->flags & kReadOnly) return;  // shown, not written
   WritePanelValue(*f.info, f.address, value);
+}
+
+bool GDPanelElementField::readOnly() const {
+  Object* obj = _originObj.Get();
+  const PanelField f = obj ? FindPanelField(*obj, _attributeSource) : PanelField{};
+  return f.info && (f.info->flags & kReadOnly);
 }
 
 void GDPanelElementField::InitAndSetValue(const std::string& description, const PanelValue& value,

@@ -33,7 +33,9 @@ class GDPanelElementField : public GDPanelElement {
   HAUNT_TYPE(GDPanelElementField, GDPanelElement)
  public:
   // The write-back: stores `value` into the bound field when it is exactly the field's type.
+  // A field registered read-only is never written.
   virtual void SetValue(const PanelValue& value);
+  bool readOnly() const;
   void InitAndSetValue(const std::string& description, const PanelValue& value, Object* obj,
                        const std::string& fieldName);
 };

@@ -1,10 +1,13 @@
 #include "game/design_panel/GDPanelElementInputField.h"
 
+#include <utility>
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiButton.h"
+#include "engine/ui/UiPointer.h"
 #include "engine/ui/UiText.h"
 #include "engine/ui/UiTextInput.h"
 
@@ -24,7 +27,12 @@ HAUNT_REGISTER(GDPanelElementDouble) {}
 void GDPanelElementInputField::OnEnable() {
   if (subscribed_) return;
   if (_editButton) _editButton->onClick.Add(this, &GDPanelElementInputField::SwitchEditing);
-  if (_inputField) _inputField->onEndEdit.Add(this, [this](const std::string& t) { SaveValue(t); });
+  if (_inputField)
+    _inputField->onEndEdit.Add(this, [this](const std::string& t) {
+      SaveValue(t);
+      UiSelectable* pressing = world().GetSystem<UiPointer>().pressed();
+      endedByEditPress_ = !_isEditingNow && pressing && pressing == _editButton.Get();
+    });
   subscribed_ = true;
 }
 
@@ -43,6 +51,11 @@ void GDPanelElementInputField::SetValue(const PanelValue& value) {
 }
 
 void GDPanelElementInputField::SwitchEditing() {
+  // Pressing Edit while editing first takes the focus from the input, which ends the edit; the
+  // click that follows is the same press and must not start editing again.
+  if (std::exchange(endedByEditPress_, false) && !_isEditingNow) return;
+  // A read-only field is shown, never edited.
+  if (!_isEditingNow && readOnly()) return;
   ShowEditPanel(!_isEditingNow);
 }
 
@@ -63,6 +76,10 @@ template <class T>
 void GDPanelElementNumber<T>::SaveValue(const std::string&) {
   // The input's own text counts, not the reported one.
   const std::string text = this->_inputField ? this->_inputField->text : std::string();
+  if (text == this->shown_) {  // nothing typed: nothing to write
+    this->ShowEditPanel(false);
+    return;
+  }
   std::string error;
   auto v = ParsePanelValue(PanelValue(T{}), text, error);
   if (!v) {

@@ -27,10 +27,11 @@ class GDPanelElementInputField : public GDPanelElementField {
   void OnDisable() override;
 
   bool _isEditingNow = false;
+  std::string shown_;
 
  private:
-  std::string shown_;
   bool subscribed_ = false;
+  bool endedByEditPress_ = false;  // the edit ended as the edit button was pressed
 };
 
 // One numeric row type per field type: T is the only type it parses, accepts and writes.

@@ -84,7 +84,14 @@ std::string Trim(const std::string& s) {
 template <class T>
 std::optional<T> ParseNumber(std::string t, std::string& error) {
   t = Trim(t);
-  if (!t.empty() && t[0] == '+') t.erase(0, 1);
+  if (!t.empty() && t[0] == '+') {
+    t.erase(0, 1);
+    // One sign only: "+-5" is a typo, not -5.
+    if (!t.empty() && (t[0] == '-' || t[0] == '+')) {
+      error = "not a number";
+      return std::nullopt;
+    }
+  }
   if constexpr (std::is_floating_point_v<T>) {
     if (t.find('.') == std::string::npos)
       if (size_t c = t.find(','); c != std::string::npos && t.find(',', c + 1) == std::string::npos)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/assets/DataPath.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -15,6 +16,7 @@ namespace haunt {
 HAUNT_REGISTER(LevelLoader) {
   t.Field("debugLevel", &LevelLoader::debugLevel).Exposed();
   t.Field("bakeNavMesh", &LevelLoader::bakeNavMesh);
+  t.Field("levelsList", &LevelLoader::levelsList).NotSerialized();
   t.Method("LoadDebugLevel", &LevelLoader::LoadDebugLevel).Exposed();
   t.Method("ResetProgress", &LevelLoader::ResetProgress).Exposed();
 }
@@ -44,10 +46,19 @@ void LevelLoader::OnCreate() {
     world().log().Error("LevelLoader: no level list (Settings/LevelsList); add one to play levels");
     return;
   }
+  levelsList = Ref<LevelsList>(list);
   // A replay builds the completed level the player chose; the stored index stays as it is.
   const std::string path =
       LevelSession::Replaying() ? list->levels[size_t(LevelSession::PlayedIndex())] : list->currentLevel();
-  if (path.empty()) return;  // an empty list or entry: CheckAsserts tells the designer
+  if (path.empty()) {
+    // Nothing to play: said with the list's file, so start-up fails with it instead of an empty room.
+    const std::string file = data_path::FileOf(world().options().dataRoot, "Settings/LevelsList");
+    world().log().Error(file + ": /levels" +
+                        (list->levels.empty() ? ": no level to play; name at least one level template"
+                                              : "/" + std::to_string(list->currentLevelIndex()) +
+                                                    ": an empty entry; name a level template"));
+    return;
+  }
   level_ = Ref<GameObject>(Instantiate(path));
   if (!level_) return;  // the broken template is already logged with its location
   if (bakeNavMesh) world().GetSystem<NavMeshSystem>().BakeFromScene();

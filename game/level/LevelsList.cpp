@@ -12,9 +12,9 @@ namespace haunt {
 HAUNT_REGISTER(LevelsList) {
   t.Field("levels", &LevelsList::levels);
   t.Field("titles", &LevelsList::titles);
-  t.Method("ResetProgress", &LevelsList::ResetProgress);
-  t.Method("NextLevel", &LevelsList::NextLevel);
-  t.Method("PreviousLevel", &LevelsList::PreviousLevel);
+  t.Method("ResetProgress", &LevelsList::ResetProgress).Exposed("Levels");
+  t.Method("NextLevel", &LevelsList::NextLevel).Exposed("Levels");
+  t.Method("PreviousLevel", &LevelsList::PreviousLevel).Exposed("Levels");
 }
 
 int LevelsList::currentLevelIndex() const {

@@ -143,6 +143,7 @@ void SoundSystem::StartTrack(AudioSource& source, Music music, bool loop) {
   source.loop = loop;
   if (!source.clip()) return;
   source.Play();
+  ++trackStarts_;
   OnReport().Invoke({"play", "music", element->name});
 }
 
@@ -169,7 +170,8 @@ Routine SoundSystem::SingleTrack(Music music, bool loop) {
   playingMusic_ = music;
   if (musicSource && musicSource->isPlaying())
     co_await StartRoutine(Fade(musicSource, Settings().musicFadeOutLength));
-  if (!musicSource) co_return;
+  // A later request, made while this one waited on a fade, has the last word.
+  if (!musicSource || playingMusic_ != music) co_return;
   StopTrack(*musicSource);
   StartTrack(*musicSource, music, loop);
 }
@@ -195,7 +197,7 @@ Routine SoundSystem::TwoTracks(Music music, Music anotherMusic, bool loop, bool 
   second->volume = musicSource->volume;
   if (fadePrevious && musicSource->isPlaying())
     co_await StartRoutine(Fade(musicSource, Settings().musicFadeOutLength));
-  if (!musicSource) co_return;
+  if (!musicSource || playingMusic_ != music) co_return;
   StopTrack(*musicSource);
   StartTrack(*musicSource, music, loop);
   if (second) StartTrack(*second, anotherMusic, loop);
@@ -230,18 +232,21 @@ Routine SoundSystem::Fade(Ref<AudioSource> source, float time) {
   // for good, so such a fade takes a single step.
   const float step = time > 0 ? 1.f / time : 0.f;
   // A music change made while this fade runs goes ahead at once on the same source;
-  // the fade belongs to the old clip and must not silence or stop the new one.
+  // the fade belongs to the track that was playing (the same clip started again is a new
+  // track) and must not silence or stop the new one.
   AudioClip* const faded = source->clip();
+  const uint64_t starts = trackStarts_;
+  auto same = [&] { return source && source->clip() == faded && trackStarts_ == starts; };
   float t = 0;
   do {
     t = time > 0 ? t + step * world().time().unscaledDeltaTime : 2.f;
     if (source) source->volume = start + (end - start) * std::clamp(t, 0.f, 1.f);
     co_await WaitForRealSeconds(kFadeWait);
-  } while (t <= 1 && source && source->clip() == faded);
+  } while (t <= 1 && same());
   isFade_ = false;
   if (!source) co_return;
   source->volume = start;
-  if (source->clip() == faded) StopTrack(*source);
+  if (same()) StopTrack(*source);
 }
 
 void SoundSystem::StopMusic() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "GeneratedEnums.h"
@@ -93,6 +94,7 @@ class SoundSystem : public PlinthSystem<SoundSystem> {
   bool musicOn_ = false;
   Music playingMusic_ = Music::None;
   bool isFade_ = false;
+  uint64_t trackStarts_ = 0;  // music tracks started, so a fade knows its track from a restart
 };
 
 }  // namespace haunt

@@ -85,13 +85,13 @@ const near = (img, i, rgb, tol = 12) =>
   Math.abs(img.data[i] - ((rgb >> 16) & 255)) <= tol && Math.abs(img.data[i + 1] - ((rgb >> 8) & 255)) <= tol &&
   Math.abs(img.data[i + 2] - (rgb & 255)) <= tol;
 // The fraction of pixels in the box (top-left origin) that are pale and blue-grey, as the ghost's body
-// is; its exact colour shifts from run to run with the light (a lamp near it flickers).
+// is; the level card's band fades over it on the page's own clock, so its exact colour varies from run to run.
 function paleShare(img, [x0, y0, x1, y1]) {
   let n = 0;
   for (let y = y0; y < y1; ++y)
     for (let x = x0; x < x1; ++x) {
       const i = (y * img.width + x) * 4, [r, g, b] = img.data.slice(i, i + 3);
-      if (Math.min(r, g, b) >= 0x48 && b >= r + 8) ++n;
+      if (Math.min(r, g, b) > 0x40 && b >= r + 8) ++n;
     }
   return n / ((x1 - x0) * (y1 - y0));
 }
@@ -140,8 +140,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.deepEqual(size, [540, 960, 360, 640]);
   });
 
-  // The level at rest, as the desktop screenshot test sees it: floor, walls, and the ghost high up under
-  // the level card (the framing stops short of the north wall), its pale body filling a box around its middle.
+  // The level at rest, as the desktop screenshot test sees it: floor, walls, the ghost high up (the camera's
+  // framing stops short of the north wall).
   await untilGameTime(page, 2);
   const restPng = await page.screenshot({ path: path.join(shots, "level-rest.png") });
   const rest = await pixels(page, restPng);
@@ -176,7 +176,7 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.ok(mid, "a picture mid-drag");
     assert.ok(mid[0] - before[0] > 0.3, `ghost x ${before[0]} -> ${mid[0]}`);
     const drag = await pixels(page, midPng);
-    // Around the resting ghost: dissolved and moved, it looks different.
+    // Around the resting ghost (high up): dissolved and moved, it looks different.
     const f = differing(rest, drag, [230, 330, 310, 420]);
     assert.ok(f > 0.3, `only ${f.toFixed(2)} of the ghost's box changed`);
   });

@@ -166,7 +166,9 @@ def book(i, color):
         {"type": "MeshRenderer", "materials": [{"color": color}]}]}
 
 
-def lamp(name, pos, color, intensity=1.4, rng=6):
+# A lamp lights its own corner of a room: its range is well under the room's size, so a flicker
+# darkens and brightens that corner, not the whole room.
+def lamp(name, pos, color, intensity=1.4, rng=4.5):
     return {
         "name": name,
         "layer": TRIGGER,
@@ -554,7 +556,7 @@ def gloom(name, pos, size, inner, vignette=0.85, exposure=-0.6, saturation=0.35,
 def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=(),
          kit=(), ghost_components=(), volumes=()):
     """A rectangular room w x d centred on the origin: outer walls with exits (side, offset), inner `walls`
-    (x, z, size x, size z), furniture, the ghost, and its townsfolk; `kit` adds designer-built characters
+    (x, z, size x, size z[, height]: a low wall keeps the camera's view but not a citizen's eyes), furniture, the ghost, and its townsfolk; `kit` adds designer-built characters
     and what they need (routes), `ghost_components` components on the ghost."""
     hw, hd, t = w / 2, d / 2, 0.4
     by_side = {k: [o for sd, o in exits if sd == k] for k in "NSWE"}
@@ -562,9 +564,9 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
              side_walls("South", w + 2 * t, by_side["S"], -hd - t / 2, FRONT_WALL_HEIGHT, t, True) +
              side_walls("West", d, by_side["W"], -hw - t / 2, WALL_HEIGHT, t, False) +
              side_walls("East", d, by_side["E"], hw + t / 2, WALL_HEIGHT, t, False))
-    inner = [dict(box(f"Wall {i + 1}", [x, WALL_HEIGHT / 2, z], [sx, WALL_HEIGHT, sz], WALL_COLOR, WALL),
-                  children=[props.skirting([sx, WALL_HEIGHT, sz])])
-             for i, (x, z, sx, sz) in enumerate(walls)]
+    inner = [dict(box(f"Wall {i + 1}", [x, h / 2, z], [sx, h, sz], WALL_COLOR, WALL),
+                  children=[props.skirting([sx, h, sz])])
+             for i, (x, z, sx, sz, h) in enumerate((*w, *(() if len(w) > 4 else (WALL_HEIGHT,))) for w in walls)]
     floor = {
         "name": "Floor",
         "layer": DEFAULT,
@@ -669,8 +671,11 @@ LEVELS = [
     # Two rooms and a corridor: a citizen in each room to begin with, two more further in.
     ("Level2", "The Corridor", room(
         "Level2", 22, 12,
-        # Solid blocks either side of a corridor 2 m wide join the west and east rooms.
-        walls=[(0.0, 3.6, 7.0, 4.8), (0.0, -3.6, 7.0, 4.8)],
+        # A corridor 2.1 m wide joins the west and east rooms between two shut store rooms; the southern
+        # one's walls are low, so the camera sees into the corridor over them.
+        walls=[(-3.5, 3.6, 0.3, 4.8), (3.5, 3.6, 0.3, 4.8), (0.0, 1.2, 7.3, 0.3),
+               (-3.5, -3.6, 0.3, 4.8, FRONT_WALL_HEIGHT), (3.5, -3.6, 0.3, 4.8, FRONT_WALL_HEIGHT),
+               (0.0, -1.2, 7.3, 0.3, FRONT_WALL_HEIGHT)],
         furniture=[
             fireplace("Corridor Hearth", [0.0, 0, 0.75]),
             table("West Table", [-7.0, 0, 0.0], 1.6, 1.0, WOOD),
@@ -729,7 +734,7 @@ LEVELS = [
         floor_color=[0.34, 0.27, 0.22, 1],
         exits=[("W", 2.0), ("S", -8.0), ("E", 1.5), ("S", 8.0)],
         volumes=[gloom("Study Dark", [7.5, 12, -11], [7.0, 6, 10], [5.0, 4, 7])],
-        citizens=[([-7.0, 0, 4.0], None), ([-8.5, 0, 1.0], RED), ([0.0, 0, -4.0], BLUE), ([1.5, 0, 3.5], GOLD),
+        citizens=[([-7.0, 0, 4.0], None), ([1.5, 0, 3.5], GOLD),
                   ([8.0, 0, 2.5], GREEN), ([6.0, 0, -2.0], PLUM)],
         hunters=[([-7.5, 0, -6.5], 90), ([9.5, 0, -6.0], -90)],
     )),
@@ -865,7 +870,7 @@ LEVELS = [
                 lamp("Lamp Bedroom", [7.5, 2.2, 0.0], COLD)],
         floor_color=[0.3, 0.26, 0.22, 1],
         exits=[("W", -3.0), ("E", 4.0), ("S", 0.0)],
-        citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([7.0, 0, -2.0], GREEN), ([8.0, 0, 4.5], GOLD)],
+        citizens=[([-6.0, 0, 2.5], None), ([-9.0, 0, -3.0], RED), ([-6.5, 0, -5.0], BLUE), ([7.0, 0, -2.0], GREEN)],
         hunters=[([0.0, 0, -1.5], 0)],
     )),
     # The finale: the manor's gallery and three rooms, two hunters in the far corners and a watchman on the

@@ -17,4 +17,11 @@ check "no rule line" bash -c "! grep -q '\"type\":\"rule\"' '$tmp/d.jsonl'"
 check "the bot plays level after level with the soak's invariants kept" test $? = 0
 check "and wins the first levels in turn" \
   grep -q '"report":"finished","level":"3","completed":true' "$tmp/b.jsonl"
+# A recorded play is a script that plays the same level to the same end.
+"$sim" --data "$data" --bot 1 --level 3 --seconds 60 --record "$tmp/r.json" --trace "$tmp/r1.jsonl" >/dev/null 2>&1
+"$sim" --data "$data" --level 3 --seconds 60 --input "$tmp/r.json" --trace "$tmp/r2.jsonl" >/dev/null 2>&1
+won() { grep -m1 '"report":"finished","level":"3","completed":true' "$1" | sed 's/,"frame".*//'; }
+check "the bot's recorded touches replay its win at the same moment ($(won "$tmp/r1.jsonl"))" \
+  bash -c "[ -n \"\$1\" ] && [ \"\$1\" = \"\$2\" ]" _ "$(won "$tmp/r1.jsonl")" "$(won "$tmp/r2.jsonl")"
+
 [ $fails -eq 0 ]

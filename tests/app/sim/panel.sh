@@ -10,8 +10,11 @@ cat >"$tmp/want" <<'ROWS'
 "type":"panel","category":"Game Design Panel","element":"LoadDebugLevel","kind":"Method","value":null}
 "type":"panel","category":"Game Design Panel","element":"ResetProgress","kind":"Method","value":null}
 "type":"panel","category":"Game Design Panel","element":"OpenLogViewer","kind":"Method","value":null}
+"type":"panel","category":"Game Design Panel/Levels","element":"ResetProgress","kind":"Method","value":null}
+"type":"panel","category":"Game Design Panel/Levels","element":"NextLevel","kind":"Method","value":null}
+"type":"panel","category":"Game Design Panel/Levels","element":"PreviousLevel","kind":"Method","value":null}
 ROWS
-check "--panel lists the level loader's marked members and the log viewer's command, once" diff "$tmp/want" "$tmp/rows"
+check "--panel lists the level loader's marked members, the level list's operations and the log viewer's command, once" diff "$tmp/want" "$tmp/rows"
 check "the scan comes in the frame the level starts" \
   bash -c "grep -q '\"frame\":31,\"type\":\"panel\"' '$tmp/p.jsonl' && grep -q '\"frame\":31,.*OnLevelStart' '$tmp/p.jsonl'"
 check "the scan warns about nothing" bash -c "! grep -q '\"level\":\"warning\"' '$tmp/p.jsonl'"

@@ -51,7 +51,9 @@ all_arrived() { # prefs dir, collector db
 }
 
 p=$(port); mkdir -p "$tmp/down"
+start=$(date +%s)
 play "$tmp/down" "http://127.0.0.1:$p/reports" 15
+down_s=$(($(date +%s) - start))  # the whole 5 s drain, retrying
 check "with the collector down the reports stay queued" test "$(queued_now "$tmp/down")" = "$(queued_ever "$tmp/down")"
 start_collector "$tmp/down.db" "$p"; pid=$!
 play "$tmp/down" "http://127.0.0.1:$p/reports" 1
@@ -68,7 +70,9 @@ p=$(port); mkdir -p "$tmp/stall"
 start_collector "$tmp/stall.db" "$p" --stall 1 --stall-seconds 20; pid=$!
 start=$(date +%s)
 play "$tmp/stall" "http://127.0.0.1:$p/reports" 15
-check "a stalled collector holds the exit at most the drain's 5 s" test $(($(date +%s) - start)) -le 9
+# A hanging request is not waited for past the drain: no longer than the run that retried a
+# collector that was down for the whole drain (curl's own 10 s time-out would show), whatever the load.
+check "a stalled collector holds the exit at most the drain's 5 s" test $(($(date +%s) - start)) -le $((down_s + 3))
 check "a stalled upload keeps its reports queued" test "$(queued_now "$tmp/stall")" -gt 0
 play "$tmp/stall" "http://127.0.0.1:$p/reports" 1
 check "the next run delivers what the stall held" all_arrived "$tmp/stall" "$tmp/stall.db"

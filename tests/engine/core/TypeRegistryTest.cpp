@@ -3,6 +3,8 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/CallChain.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/HookList.h"
 #include "engine/core/World.h"
 
@@ -34,6 +36,10 @@ struct Sample : Component {
   HookList OnPokeFx;
   int pokes = 0;
   void Poke() { ++pokes; }
+  void PokeFx() {
+    ++pokes;
+    OnPokeFx.Invoke();
+  }
 };
 HAUNT_REGISTER(Sample) {
   t.Field("speed", &Sample::speed).Exposed("Test/Motion");
@@ -44,6 +50,7 @@ HAUNT_REGISTER(Sample) {
   t.Field("target", &Sample::target);
   t.Field("OnPokeFx", &Sample::OnPokeFx);
   t.Method("Poke", &Sample::Poke);
+  t.Method("PokeFx", &Sample::PokeFx);
 }
 
 // Resolves {"ref": name} against a table and records errors with their location.
@@ -152,6 +159,27 @@ TEST(HookList, CallsWiredMethodsThenCodeListenersAndSkipsMissingOnes) {
   int warnings = 0;
   for (auto& l : world.log().Recent()) warnings += l.level == LogLevel::Warning;
   EXPECT_EQ(warnings, 2);
+}
+
+// A hook that calls itself twice: without a cut the stack overflows, and a cut that only
+// returned one level would still make 2^depth calls on the way back.
+TEST(HookList, ACycleOfHookCallsIsCutOnceWithOneLocatedErrorAndTheHookWorksAgain) {
+  World world;
+  auto& parent = world.CreateObject("Level");
+  auto& go = world.CreateObject("Button");
+  go.transform().SetParent(&parent.transform());
+  auto* s = go.AddComponent<Sample>();
+  s->OnPokeFx.calls = {{Ref<Object>(s), "PokeFx"}, {Ref<Object>(s), "PokeFx"}};
+  s->PokeFx();
+  // Each of the two outermost calls goes kMaxDepth deep; below them nothing runs on the way back.
+  EXPECT_EQ(s->pokes, 1 + 2 * CallChain::kMaxDepth);
+  s->OnPokeFx.Invoke();
+  EXPECT_EQ(s->pokes, 1 + 4 * CallChain::kMaxDepth) << "the next raise starts fresh chains";
+  std::vector<std::string> errors;
+  for (auto& l : world.log().Recent())
+    if (l.level == LogLevel::Error) errors.push_back(l.msg);
+  ASSERT_EQ(errors.size(), 1u) << "the same cycle is told once";
+  EXPECT_NE(errors[0].find("hook call Sample.PokeFx on \"Level/Button\""), std::string::npos) << errors[0];
 }
 
 }  // namespace

@@ -25,11 +25,11 @@ TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {
     const char* text;
     const char* problem;  // a piece of the expected report
   } cases[] = {
-      {R"({"cellSize": "big"})", "'cellSize' is not a number"},
-      {R"({"agentHeight": 0})", "'agentHeight' is out of range"},
-      {R"({"agentRadius": -1})", "'agentRadius' is out of range"},
-      {R"({"vertsPerPoly": 9})", "'vertsPerPoly' must be 3..6"},
-      {R"({"obstacleLayers": ["Wall", 3]})", "'obstacleLayers' is not a list of layer names"},
+      {R"({"cellSize": "big"})", "/cellSize: not a number"},
+      {R"({"agentHeight": 0})", "/agentHeight: out of range"},
+      {R"({"agentRadius": -1})", "/agentRadius: out of range"},
+      {R"({"obstacleLayers": ["Wall", 3]})", "/obstacleLayers: not a list of layer names"},
+      {R"({"cellSise": 0.2})", "/cellSise: unknown key \"cellSise\" (did you mean \"cellSize\"?)"},
       {R"({"cellSize": )", "not a JSON object"},
       {R"([1, 2])", "not a JSON object"},
   };
@@ -45,10 +45,38 @@ TEST(NavBakeSettings, BadValuesKeepDefaultsAndAreReported) {
     EXPECT_EQ(s.obstacleLayers, defaults.obstacleLayers);
   }
   std::string problems;
-  EXPECT_FLOAT_EQ(NavBakeSettings::FromJson(R"({"agentRadius": 0.5, "x": 1})", &problems).agentRadius, 0.5f);
+  EXPECT_FLOAT_EQ(
+      NavBakeSettings::FromJson(R"({"type": "NavBakeSettings", "agentRadius": 0.5})", &problems).agentRadius,
+      0.5f);
   EXPECT_EQ(problems, "");
   NavBakeSettings::Load("/no/such/file.json", &problems);
   EXPECT_NE(problems.find("/no/such/file.json"), std::string::npos);
+}
+
+// Values past what any level needs are clamped before they are converted, so the bake's cell
+// counts cannot overflow; each clamp is told.
+TEST(NavBakeSettings, HugeAndTinyValuesAreClampedWithAWarning) {
+  struct Case {
+    const char* text;
+    float NavBakeSettings::*field;
+    float expected;
+  } cases[] = {
+      {R"({"cellSize": 1e-4})", &NavBakeSettings::cellSize, 0.01f},
+      {R"({"agentHeight": 1e10})", &NavBakeSettings::agentHeight, 20.f},
+      {R"({"agentMaxSlope": 400})", &NavBakeSettings::agentMaxSlope, 90.f},
+      {R"({"snapDistance": 1e300})", &NavBakeSettings::snapDistance, 10.f},
+  };
+  for (const Case& c : cases) {
+    std::string problems;
+    const NavBakeSettings s = NavBakeSettings::FromJson(c.text, &problems);
+    EXPECT_FLOAT_EQ(s.*c.field, c.expected) << c.text;
+    EXPECT_NE(problems.find("; using"), std::string::npos) << c.text << " -> " << problems;
+  }
+  std::string problems;
+  EXPECT_EQ(NavBakeSettings::FromJson(R"({"vertsPerPoly": 1e300})", &problems).vertsPerPoly, 6);
+  EXPECT_NE(problems.find("/vertsPerPoly"), std::string::npos);
+  NavBakeSettings::FromJson(R"({"walkableLayers": []})", &problems);
+  EXPECT_NE(problems.find("/walkableLayers: empty"), std::string::npos);
 }
 
 }  // namespace

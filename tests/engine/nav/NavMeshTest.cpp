@@ -6,6 +6,7 @@
 
 #include <glm/geometric.hpp>
 
+#include <cmath>
 #include <cstdint>
 
 namespace haunt {
@@ -91,6 +92,8 @@ TEST(NavMeshPath, StatusFollowsWhereStartAndGoalLie) {
       {"goal in a wall's margin snaps", {-5.f, 0.f, 0.f}, {-9.7f, 0.f, 0.f}, NavPathStatus::Complete, -9.5f},
       {"goal outside the room", {-5.f, 0.f, 0.f}, {-30.f, 0.f, 0.f}, NavPathStatus::Partial, -9.5f},
       {"goal in the other half", {-5.f, 0.f, 0.f}, {5.f, 0.f, 0.f}, NavPathStatus::Partial, -0.5f},
+      // Searched without visiting the empty tile grid between here and there (that took minutes).
+      {"goal a thousand kilometres away", {-5.f, 0.f, 0.f}, {1e6f, 0.f, 0.f}, NavPathStatus::Partial, -0.5f},
       {"start outside the room", {-30.f, 0.f, 0.f}, {-5.f, 0.f, 0.f}, NavPathStatus::Invalid, 0.f},
       {"start high above the floor", {-5.f, 5.f, 0.f}, {-3.f, 0.f, 0.f}, NavPathStatus::Invalid, 0.f},
   };
@@ -108,6 +111,14 @@ TEST(NavMeshPath, StatusFollowsWhereStartAndGoalLie) {
     EXPECT_NEAR(path.corners.front().z, c.start.z, 1e-3f);
     EXPECT_NEAR(path.corners.back().x, c.endX, 0.15f);
   }
+}
+
+TEST(NavMeshPath, AGoalThatIsNotANumberGivesAPathThatStaysAtTheStart) {
+  NavPath path;
+  EXPECT_EQ(Bake(test::DividedRoom()).FindPath({-5.f, 0.f, 0.f}, {NAN, 0.f, 0.f}, path),
+            NavPathStatus::Partial);
+  ASSERT_EQ(path.corners.size(), 1u);
+  EXPECT_NEAR(path.corners[0].x, -5.f, 1e-3f);
 }
 
 TEST(NavMeshPath, GoesRoundAnObstacle) {

@@ -39,6 +39,7 @@ class PanelNumbers : public Component {
   double fine = 0.5;
   bool loud = false;
   std::string title = "x";
+  int32_t maxLives = 9;
 };
 HAUNT_REGISTER(PanelNumbers) {
   t.Field("count", &PanelNumbers::count).Exposed("Numbers");
@@ -47,6 +48,7 @@ HAUNT_REGISTER(PanelNumbers) {
   t.Field("fine", &PanelNumbers::fine).Exposed("Numbers");
   t.Field("loud", &PanelNumbers::loud).Exposed("Numbers");
   t.Field("title", &PanelNumbers::title).Exposed("Text");
+  t.Field("maxLives", &PanelNumbers::maxLives).ReadOnly().Exposed("Fixed");
 }
 
 // A settings asset with a marked field, reached only through a component's reference.
@@ -183,13 +185,21 @@ TEST_F(DesignPanel, EditsNumbersAsTextAndRejectsWhatDoesNotFit) {
   auto* input = count->_inputField.Get();
   EXPECT_EQ(Label("count", "Value"), "5");
 
-  // Edit twice without typing: on, then off, nothing written.
+  // Edit pressed twice without typing, as a finger does: on, then off, nothing written. The second
+  // press first takes the focus from the input (which ends the edit) and then clicks.
+  n->count = 7;  // changed under the row: a write would put the shown 5 back
   Click("count", "Edit");
   EXPECT_TRUE(count->isEditingNow());
   EXPECT_TRUE(input->focused());
-  count->SwitchEditing();
+  Click("count", "Edit");
   EXPECT_FALSE(count->isEditingNow());
-  EXPECT_EQ(n->count, 5);
+  EXPECT_FALSE(input->focused());
+  EXPECT_EQ(n->count, 7);
+  Click("count", "Edit");
+  EXPECT_TRUE(count->isEditingNow()) << "a later press edits again";
+  Click("count", "Edit");
+  EXPECT_FALSE(count->isEditingNow());
+  n->count = 5;
 
   Click("count", "Edit");
   input->SetText("12");
@@ -234,6 +244,20 @@ TEST_F(DesignPanel, EditsNumbersAsTextAndRejectsWhatDoesNotFit) {
   seeds->_inputField->SetText("-1");
   seeds->_inputField->Submit();
   EXPECT_EQ(n->seeds, 4000000000u) << "a negative value does not fit the unsigned row";
+}
+
+TEST_F(DesignPanel, AReadOnlyFieldIsShownButNeverWritten) {
+  auto* n = world->CreateObject("Numbers").AddComponent<PanelNumbers>();
+  Open();
+  Click("Fixed");
+  ASSERT_TRUE(Shown("maxLives"));
+  EXPECT_EQ(Label("maxLives", "Value"), "9");
+  auto* row = Find("maxLives")->GetComponent<GDPanelElementInt>();
+  Click("maxLives", "Edit");
+  EXPECT_FALSE(row->isEditingNow()) << "no edit mode for a read-only field";
+  n->maxLives = 4;
+  row->SetValue(int32_t{12});  // a write from code is refused too
+  EXPECT_EQ(n->maxLives, 4);
 }
 
 TEST_F(DesignPanel, BoolRowFlipsFromTheToggleAndTheRow) {

@@ -14,6 +14,9 @@ TEST(PanelValue, ParsesEachNumericTypeWithinItsRange) {
   const Case cases[] = {
       {int32_t{}, " 12 ", int32_t{12}},
       {int32_t{}, "+7", int32_t{7}},
+      {int32_t{}, "+-5", std::nullopt},
+      {int32_t{}, "++5", std::nullopt},
+      {double{}, "+-5", std::nullopt},
       {int32_t{}, "-2147483648", int32_t{INT32_MIN}},
       {int32_t{}, "2147483648", std::nullopt},
       {int32_t{}, "1.5", std::nullopt},

@@ -42,6 +42,11 @@ struct SoundFxTest : ServicesFixture {
     fx->mode = mode;
     return fx;
   }
+  std::string TrackOf(AudioSource& source) {
+    for (const MusicElement& e : SoundSettings::Instance()->music)
+      if (world->GetSystem<Audio>().LoadClip(e.musicClip) == source.clip()) return e.name;
+    return "";
+  }
   // The loudest voice of a group in the last mix (0 when none plays).
   float Gain(const std::string& group, bool oneShot) {
     float g = 0;
@@ -126,6 +131,26 @@ TEST_F(SoundFxTest, MenuAndPlayMoodsSwitchTracksThroughAFade) {
   fx->mood = MusicMood::Play;
   Frames(1);  // its start asks for the play track
   EXPECT_EQ(sound->playingMusic(), s.playMusic);
+}
+
+// Leaving a menu before its music has faded in: the last request wins. The menu's change, still
+// waiting on the fade, must not start the menu track later, and the old fade must not stop the
+// theme that started again on the same clip.
+TEST_F(SoundFxTest, AQuickMenuAndBackEndsOnThePlayTrack) {
+  Boot();
+  const SoundSettings& s = *SoundSettings::Instance();
+  const std::string play = ToString(s.playMusic);
+  sound->PlayMusicFor(MusicMood::Play);
+  Frames(10);
+  sound->PlayMusicFor(MusicMood::Menu);  // fades the theme first (about 3 s at 50 fps)
+  Frames(25);
+  sound->PlayMusicFor(MusicMood::Play);  // its own fade is ignored: the theme starts again at once
+  reports.clear();
+  Frames(300);
+  EXPECT_TRUE(sound->musicSource->isPlaying());
+  EXPECT_EQ(TrackOf(*sound->musicSource), play);
+  EXPECT_TRUE(reports.empty()) << reports.front();
+  EXPECT_FALSE(sound->isFade());
 }
 
 // The player's switches outlive the program: written to the store on disk, read back at the next

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -48,7 +49,9 @@ class EnumGenFixture : public testing::Test {
  protected:
   void SetUp() override {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / ("haunt_enumgen_" + std::string(info->name()));
+    // The process id keeps suites of two checkouts running at once apart.
+    dir_ = fs::temp_directory_path() /
+           ("haunt_enumgen_" + std::to_string(::getpid()) + "_" + std::string(info->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_ / "Settings");
   }
