@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/common/Boot.h"
+#include "app/common/LoadErrorScreen.h"
 #include "app/common/StartupWatch.h"
 #include "app/desktop/DesktopOptions.h"
 #include "engine/audio/Audio.h"
@@ -84,10 +85,19 @@ int main(int argc, char** argv) {
   }
   DesignModeOf(world).on = opt.design;
   StartupWatch watch(world, opt.dataRoot);
-  if ((!opt.input.empty() && !PlayInputScript(world, opt.input, error)) || !BootScene(world, scene, error)) {
-    std::cerr << "haunt: " << (watch.failed() ? watch.reason() : error) << "\n";
+  if (!opt.input.empty() && !PlayInputScript(world, opt.input, error)) {
+    std::cerr << "haunt: " << error << "\n";
     return 3;
   }
+  // Data that cannot be loaded at start-up: said on the terminal and on screen, and the window
+  // stays until it is closed (a screenshot shows the screen); the exit status is still 3.
+  bool loadFailed = false;
+  auto failLoad = [&](const std::string& why) {
+    std::cerr << "haunt: " << why << "\n";
+    ShowLoadError(world, why);
+    loadFailed = true;
+  };
+  if (!BootScene(world, scene, error)) failLoad(watch.failed() ? watch.reason() : error);
 
   // A long stall (a debugger, a dragged window) moves the game on by at most this much.
   constexpr double kMaxFrameTime = 0.1;
@@ -108,10 +118,7 @@ int main(int argc, char** argv) {
     last = now;
     world.Step(dt);
     if (uploader) uploader->Update();
-    if (watch.failed()) {
-      std::cerr << "haunt: " << watch.reason() << "\n";
-      return 3;
-    }
+    if (watch.failed() && !loadFailed) failLoad(watch.reason());
     watch.Update();
     const int w = window->drawableWidth(), h = window->drawableHeight();
     // A screenshot submits only its own frame, as software GL at full size would make a long scripted
@@ -125,10 +132,11 @@ int main(int argc, char** argv) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
         return 4;
       }
-      return 0;
+      return loadFailed ? 3 : 0;
     }
     if (opt.screenshot.empty()) window->SwapBuffers();
   }
+  if (loadFailed) return 3;
   if (uploader) uploader->Drain(kReportDrainSeconds);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <iostream>
 
 #include "app/common/Boot.h"
+#include "app/common/LoadErrorScreen.h"
+#include "app/common/StartupWatch.h"
 #include "app/web/PageHooks.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
@@ -86,16 +88,30 @@ int main() {
   const int level = LevelFromPage();
   StartAtLevel(app->world, level);
   if (level == 0 && !EnableShell(app->world, error)) return Fail(error);
-  if (!app->renderer.Init(error) || !BootScene(app->world, scene, error)) return Fail(error);
-  EM_ASM({
-    if (Module.setStatus) Module.setStatus("");
-  });
+  if (!app->renderer.Init(error)) return Fail(error);
+  // Data that cannot be loaded at start-up is said on the page's status line and on the canvas.
+  auto* watch = new StartupWatch(app->world, kDataRoot);
+  const bool bootFailed = !BootScene(app->world, scene, error);
+  if (bootFailed) {
+    Fail(watch->failed() ? watch->reason() : error);
+    ShowLoadError(app->world, watch->failed() ? watch->reason() : error);
+  } else {
+    EM_ASM({
+      if (Module.setStatus) Module.setStatus("");
+    });
+  }
   // The build settings' collector, if they name one; the page can also start uploads itself.
   std::string reportsUrl;
   if (!ReportsUrl(kDataRoot, "", reportsUrl, error)) return Fail(error);
   if (!reportsUrl.empty()) EM_ASM({ Module.haunt.startUploads(UTF8ToString($0)); }, reportsUrl.c_str());
-  RunAnimationFrames([app](double dt) {
+  RunAnimationFrames([app, watch, told = bootFailed](double dt) mutable {
     app->Frame(dt);
+    if (watch->failed() && !told) {
+      told = true;
+      Fail(watch->reason());
+      ShowLoadError(app->world, watch->reason());
+    }
+    watch->Update();
     return true;
   });
   return 0;

@@ -570,6 +570,7 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
     // Kinematic bodies move to their target during the step; velocity lets contacts push.
     glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
     glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
+    const bool targeted = rb.targetPosition_ || rb.targetRotation_;
     glm::vec3 to = rb.targetPosition_.value_or(from);
     glm::quat toR = rb.targetRotation_.value_or(fromR);
     rb.targetPosition_.reset();
@@ -577,7 +578,8 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
     // Bullet derives the kinematic velocity from the interpolation pose to the new one.
     body->setInterpolationWorldTransform(Pose(from, fromR));
     body->setWorldTransform(Pose(to, toR));
-    dyn->updateSingleAabb(body);
+    // Without a target it stays where it was, and so do its bounds (refreshed when Sync moved it).
+    if (targeted) dyn->updateSingleAabb(body);
     rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
     rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
     rb.sleepRequest_ = 0;

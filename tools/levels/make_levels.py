@@ -166,7 +166,9 @@ def book(i, color):
         {"type": "MeshRenderer", "materials": [{"color": color}]}]}
 
 
-def lamp(name, pos, color, intensity=1.4, rng=6):
+# A lamp lights its own corner of a room: its range is well under the room's size, so a flicker
+# darkens and brightens that corner, not the whole room.
+def lamp(name, pos, color, intensity=1.4, rng=4.5):
     return {
         "name": name,
         "layer": TRIGGER,

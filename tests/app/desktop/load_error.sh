@@ -1,0 +1,17 @@
+# A level list with nothing to play: the window says why (its title in red, the file's reason in
+# white) instead of showing an empty room, and the program still exits 3.
+# Usage: load_error.sh HAUNT PNG_CHECK DATA OUT.png
+set -u
+haunt=$1 check=$2 data=$3 out=$4
+command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 77; }
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+cp -r "$data" "$tmp/d"
+echo '{"type": "LevelsList", "levels": []}' >"$tmp/d/Settings/LevelsList.json"
+rm -f "$out"
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" \
+  "$haunt" --data "$tmp/d" --prefs :memory: --level 1 --screenshot "$out" --seconds 2 2>"$tmp/err"
+rc=$?
+[ $rc -eq 3 ] || { echo "exit $rc, expected 3"; cat "$tmp/err"; exit 1; }
+grep -q "LevelsList.json: /levels: no level to play" "$tmp/err" || { echo "no reason on stderr"; exit 1; }
+"$check" "$out" 540 960 has=ff7366 has=f2ebd9
