@@ -52,6 +52,8 @@ class FileScope : public ReadContext {
   std::string file;
   std::string prefix;
   std::vector<PendingRef> pending;
+  FileScope* outer = nullptr;  // the file holding this template's instance, if any
+  bool named = true;           // false for the stand-in file of a template built by path
 };
 
 }  // namespace
@@ -205,7 +207,11 @@ struct Builder {
     }
     if (++s.objectCount > kMaxObjects) {
       s.overBudget = true;
-      f.Error("more than " + std::to_string(kMaxObjects) + " objects (templates that include each other?)");
+      // Blamed where the designer made it big: the outermost file, at the copy it was building.
+      FileScope* top = &f;
+      while (top->outer && top->outer->named) top = top->outer;
+      top->Error("more than " + std::to_string(kMaxObjects) +
+                 " objects (too many copies, or templates that include each other?)");
       return nullptr;
     }
     ++s.depth;
@@ -282,8 +288,13 @@ struct Builder {
       else
         f.At("id", [&] { f.Error("expected a string"); });
     }
-    const std::string instanceKey = id.empty() ? "#" + std::to_string(++s.anonymous) : id;
+    // A repeated id is one mistake in this file: said here, and the copy's own ids get a scope of
+    // their own, so they do not collide with the first copy's as if the template were wrong.
+    const bool repeated = !id.empty() && s.ids.count(f.prefix + id);
+    if (repeated) f.At("id", [&] { f.Error("duplicate id \"" + id + "\""); });
+    const std::string instanceKey = id.empty() || repeated ? "#" + std::to_string(++s.anonymous) : id;
     FileScope inner(*this, data_path::FileOf(s.world.options().dataRoot, path), f.prefix + instanceKey + "/");
+    inner.outer = &f;
     const Json* rootJson = TemplateRoot(*doc, inner);
     if (!rootJson) return nullptr;
     s.templateStack.push_back(path);
@@ -293,7 +304,7 @@ struct Builder {
     // The template's own references point inside it; wire them before any
     // override of this file rewrites the fields that hold them.
     Resolve(inner);
-    if (!id.empty()) Register(f, id, root);
+    if (!id.empty() && !repeated) Register(f, id, root);
 
     ApplyObjectProps(*root, o, f);
     if (auto it = o.find("overrides"); it != o.end())
@@ -439,6 +450,7 @@ bool SceneBuilder::BuildScene(const Json& doc, const std::string& file) {
 GameObject* SceneBuilder::BuildTemplate(const std::string& path, Transform* parent) {
   Builder b{*impl_};
   FileScope f(b, "Instantiate", "");
+  f.named = false;
   GameObject* root = b.BuildInstance(Json{{"template", path}}, f, parent, true);
   if (!Finish(*impl_)) return nullptr;
   return root;

@@ -14,6 +14,9 @@ names() { # expected text ("…" stands for any text within the line): the check
   pattern=$(printf '%s' "$1" | sed 's/[][\.*^$(){}+?|]/\\&/g; s/…/.*/g')
   [ $rc -eq 3 ] && grep -qE -- "$pattern" <<<"${out//$tmp\/d\//}" || { echo "  exit $rc; got:"; head -5 <<<"$out"; false; }
 }
+names_once() { # expected text: it is the only problem the check prints
+  names "$1" && timeout 60 "$sim" --data "$tmp/d" --check-data | grep -q "^haunt-sim: 1 problem in"
+}
 mistake() { # name file filter expected
   copy
   edit "$2" "$3"
@@ -99,6 +102,14 @@ mistake "panic speed 0" templates/Visitor.json '(.components[] | select(.type ==
   "templates/Visitor.json: /components: AiStatePanic's _moveSpeed is 0"
 mistake "two CitizenInstances on one character" templates/Visitor.json '.components += [{"type": "CitizenInstance"}]' \
   'templates/Visitor.json: /components: 2 CitizenInstance components on one character'
+
+# One mistake in a level is one problem, blamed on the level, not on the template it copies.
+copy
+edit levels/Level1.json 'walk(if type == "object" and .template? == "templates/Citizen" then .id = "twin" else . end)'
+check "one duplicated id, one problem on the level" names_once 'levels/Level1.json: /children/…/id: duplicate id "twin"'
+copy
+edit levels/Level1.json '.children += [range(10000) | {"template": "templates/Citizen", "position": [0, 0, 0]}]'
+check "ten thousand citizens, blamed on the level" names_once 'levels/Level1.json: /children/…: more than 100000 objects'
 
 # What slips through is survived. A cycle of transitions is cut with one error and the game goes on.
 copy
