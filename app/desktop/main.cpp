@@ -121,13 +121,12 @@ int main(int argc, char** argv) {
     if (watch.failed() && !loadFailed) failLoad(watch.reason());
     watch.Update();
     const int w = window->drawableWidth(), h = window->drawableHeight();
-    // A screenshot draws only its own frame: the frames before it change nothing drawn, and
-    // software GL at full size would make a long scripted shot take minutes.
+    // A screenshot submits only its own frame, as software GL at full size would make a long scripted
+    // shot take minutes; the draw list is still built every frame, as in play, since building it poses
+    // the models (a model takes its rest pose the first time it is built, before any ragdoll flies).
     const bool shotFrame = !opt.screenshot.empty() && ++drawn >= opt.frames;
-    if (opt.screenshot.empty() || shotFrame) {
-      world.GetSystem<RenderSystem>().Build(frame, w, h);
-      renderer.Submit(frame);
-    }
+    world.GetSystem<RenderSystem>().Build(frame, w, h);
+    if (opt.screenshot.empty() || shotFrame) renderer.Submit(frame);
     if (shotFrame) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -78,7 +80,13 @@ bool Run(SdlWindow& window, int level, Figures& out) {
 int main(int argc, char** argv) {
   std::vector<int> levels;
   for (int i = 1; i < argc; ++i) levels.push_back(std::atoi(argv[i]));
-  if (levels.empty()) levels = {1, 2, 3, 4};
+  if (levels.empty()) {
+    // Every level of the level list.
+    std::ifstream in(HAUNT_SOURCE_DIR "/data/Settings/LevelsList.json");
+    const auto list = nlohmann::json::parse(in, nullptr, false);
+    const size_t count = list.is_object() && list.contains("levels") ? list["levels"].size() : 0;
+    for (size_t i = 1; i <= count; ++i) levels.push_back(int(i));
+  }
   std::string error;
   auto window = SdlWindow::Open("bench", kWidth, kHeight, error);
   if (!window) {

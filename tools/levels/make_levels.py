@@ -311,7 +311,9 @@ def trap_device(color, sounds=False):
          "flyTime": 1, "activationDelay": 0.5, "activeDuration": 5, "deactivationDelay": 0.5} | ({
              "OnThrowFx": play("throwSound"), "OnLandFx": play("landSound"), "ActivateFX": play("armSound"),
              "OnCatchFx": play("snapSound")} if sounds else {})] + ([
-        sound("landSound", "TrapLand"), sound("armSound", "TrapArm"), sound("snapSound", "TrapSnap")] if sounds else []),
+        # Arming and the snap are heard as they happen: queued, the snap came after the defeat sting it causes.
+        sound("landSound", "TrapLand"), sound("armSound", "TrapArm", "Immediate"),
+        sound("snapSound", "TrapSnap", "Immediate")] if sounds else []),
         "children": [
             {"id": "trapVisual", "name": "TrapVisual", "scale": [0.5, 0.5, 0.5], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Cylinder", "size": [1, 0.6, 1]}},

@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Synthesizes the game's sound effects and music loops into data/sounds.
 
-Run from anywhere: python3 tools/sounds/generate.py. Plain Python, no packages; the output is the
-same bytes on every run (fixed noise seeds, no clock). Effects are 16-bit mono at 22050 Hz and
-short; the two music loops are 16-bit mono at 11025 Hz, whole bars long, and fade each note to
-zero at its end so the loop point is seamless. Keep them small: the web page packs all of data/.
+Run from anywhere: python3 tools/sounds/generate.py (with --check it writes nothing and says whether the
+shipped files are what it writes, and whether any is clipped or cut off while still sounding). Plain
+Python, no packages; the output is the same bytes on every run (fixed noise seeds, no clock). Effects
+are 16-bit mono at 22050 Hz and short; the two music loops are 16-bit mono at 11025 Hz, whole bars
+long, and fade each note to zero at its end so the loop point is seamless. Keep them small: the web
+page packs all of data/.
 """
 import math
 import os
 import random
 import struct
+import sys
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'data', 'sounds')
 FX_RATE = 22050
@@ -17,13 +20,12 @@ MUSIC_RATE = 11025
 TAU = 2 * math.pi
 
 
-def write_wav(name, rate, samples):
-    """samples: floats in [-1, 1], mono, written as 16-bit PCM."""
+def wav_bytes(rate, samples):
+    """samples: floats in [-1, 1], mono, as a 16-bit PCM file."""
     data = b''.join(struct.pack('<h', int(round(max(-1.0, min(1.0, v)) * 32767))) for v in samples)
     fmt = struct.pack('<HHIIHH', 1, 1, rate, rate * 2, 2, 16)
     body = b'WAVE' + b'fmt ' + struct.pack('<I', len(fmt)) + fmt + b'data' + struct.pack('<I', len(data)) + data
-    with open(os.path.join(OUT, name), 'wb') as f:
-        f.write(b'RIFF' + struct.pack('<I', len(body)) + body)
+    return b'RIFF' + struct.pack('<I', len(body)) + body
 
 
 def env(t, length, attack=0.01, release=None):
@@ -140,7 +142,8 @@ def coin():
         f, t0 = (988, 0.0) if t < 0.08 else (1319, 0.08)
         d = t - t0
         s = math.sin(TAU * f * d) + 0.3 * math.sin(TAU * 2 * f * d)
-        return 0.35 * s * math.exp(-d * (14 if t0 == 0 else 7))
+        # The second note still rings at the end: a short release keeps its cut from clicking.
+        return 0.35 * s * math.exp(-d * (14 if t0 == 0 else 7)) * env(t, length, 0.0, 0.04)
     return render(length, FX_RATE, v)
 
 
@@ -306,9 +309,37 @@ EFFECTS = {
 }
 MUSIC = {'music_theme.wav': theme, 'music_menu.wav': menu}
 
+LOOPS = {'laser_loop.wav'}  # played round and round: their end runs on into their start
+
+
+def problems(name, rate, samples):
+    """What a listener would hear wrong: a clipped peak, or a one-shot cut off while still sounding."""
+    found = []
+    if max(abs(v) for v in samples) >= 1.0:
+        found.append('clips')
+    tail = max(abs(v) for v in samples[-max(1, rate // 1000):])  # its last millisecond
+    if name not in LOOPS and name not in MUSIC and tail > 0.05:
+        found.append(f'ends while still sounding ({tail:.3f} of full scale)')
+    return found
+
+
 if __name__ == '__main__':
+    # --check: the shipped files are what this script writes, and none is clipped or cut off.
+    check = '--check' in sys.argv[1:]
     os.makedirs(OUT, exist_ok=True)
-    for name, make in EFFECTS.items():
-        write_wav(name, FX_RATE, normalised(make(), 0.85))
-    for name, make in MUSIC.items():
-        write_wav(name, MUSIC_RATE, normalised(make(), 0.6))
+    failed = False
+    for name, rate, make, peak in ([(n, FX_RATE, m, 0.85) for n, m in EFFECTS.items()]
+                                   + [(n, MUSIC_RATE, m, 0.6) for n, m in MUSIC.items()]):
+        samples = normalised(make(), peak)
+        data = wav_bytes(rate, samples)
+        for p in problems(name, rate, samples):
+            print(f'data/sounds/{name}: {p}')
+            failed = True
+        path = os.path.join(OUT, name)
+        if not check:
+            with open(path, 'wb') as f:
+                f.write(data)
+        elif not os.path.exists(path) or open(path, 'rb').read() != data:
+            print(f'data/sounds/{name}: differs from what tools/sounds/generate.py writes; run it')
+            failed = True
+    sys.exit(1 if failed else 0)

@@ -20,6 +20,10 @@ check "Victory is raised once" test "$(grep -c '"event":"Victory"' "$tmp/win.jso
 check "parked in front of a hunter, the ghost is caught: Defeat" \
   grep -q '"type":"global","event":"Defeat"' "$tmp/lose.jsonl"
 check "the trap was armed when it caught" grep -q '"name":"Trap".*"state":"caught"' "$tmp/lose.jsonl"
+snap=$(grep -m1 '"name":"TrapSnap"' "$tmp/lose.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
+sting=$(grep -m1 '"kind":"fx","name":"Defeat"' "$tmp/lose.jsonl" | sed 's/.*"frame":\([0-9]*\).*/\1/')
+check "the trap's snap is heard with the defeat sting, not after it (frames ${snap:-none}, ${sting:-none})" \
+  test -n "$snap" -a "$snap" = "$sting"
 check "the finished report says level 3, not completed" \
   grep -q '"report":"finished","level":"3","completed":false' "$tmp/lose.jsonl"
 check "a defeat leaves the stored index alone" bash -c "! grep -q '\"key\":\"CurrentLevelIndex\"' '$tmp/lose.jsonl'"
