@@ -44,6 +44,8 @@ const shots = process.env.HAUNT_WEB_SHOTS || path.join(root, "build-web/test-sho
 // Input scripts are written for a 1080 x 1920 screen, y up.
 const phone = { width: 360, height: 640, scale: 1.5 };
 const toCss = 360 / 1080;
+// The middle of the resting ghost's body in the 540 x 960 picture (top-left origin).
+const ghostBox = [262, 372, 282, 390];
 
 // Plays an input script as touch events the page receives from the browser: pixels of the
 // 1080 x 1920 screen (y up), times in the game's unscaled seconds from the call, as haunt-sim
@@ -82,6 +84,17 @@ async function pixels(page, png) {
 const near = (img, i, rgb, tol = 12) =>
   Math.abs(img.data[i] - ((rgb >> 16) & 255)) <= tol && Math.abs(img.data[i + 1] - ((rgb >> 8) & 255)) <= tol &&
   Math.abs(img.data[i + 2] - (rgb & 255)) <= tol;
+// The fraction of pixels in the box (top-left origin) that are pale and blue-grey, as the ghost's body
+// is; the level card's band fades over it on the page's own clock, so its exact colour varies from run to run.
+function paleShare(img, [x0, y0, x1, y1]) {
+  let n = 0;
+  for (let y = y0; y < y1; ++y)
+    for (let x = x0; x < x1; ++x) {
+      const i = (y * img.width + x) * 4, [r, g, b] = img.data.slice(i, i + 3);
+      if (Math.min(r, g, b) > 0x40 && b >= r + 8) ++n;
+    }
+  return n / ((x1 - x0) * (y1 - y0));
+}
 const has = (img, rgb) => {
   for (let i = 0; i < img.data.length; i += 4) if (near(img, i, rgb)) return true;
   return false;
@@ -137,11 +150,8 @@ test("the web build plays the first level in headless Chromium", { skip: !chromi
     assert.equal(rest.height, 960);
     assert.ok(has(rest, 0x2a231f), "floor colour");
     assert.ok(has(rest, 0x3b3a3b), "wall colour");
-    // The level card fades on the page's own clock, so the ghost under it is only known to be pale and
-    // bluish against the dark floor.
-    const g = (375 * rest.width + 270) * 4;
-    const [r, gr, b] = [rest.data[g], rest.data[g + 1], rest.data[g + 2]];
-    assert.ok(r > 0x40 && gr > 0x40 && b > 0x40 && b >= r, `the ghost high up, under the level card (${r},${gr},${b})`);
+    const ghost = paleShare(rest, ghostBox);
+    assert.ok(ghost > 0.8, `the ghost under the level card: ${ghost.toFixed(2)} of its box`);
   });
 
   const before = await page.evaluate(() => Module.haunt.object("Ghost").pos);

@@ -56,8 +56,11 @@ mistake "physics key typo" Settings/Physics.json '.gravty = .gravity' \
   'Settings/Physics.json: /gravty: unknown key "gravty" (did you mean "gravity"?)'
 mistake "build settings key typo" Settings/BuildSettings.json '.scene = .scenes' \
   'Settings/BuildSettings.json: /scene: unknown key "scene" (did you mean "scenes"?)'
-mistake "tiny cell size" Settings/Navigation.json '.cellSize = 1e-4' \
-  'Settings/Navigation.json: /cellSize: 0.0001 is outside 0.01..5; using 0.01'
+# The clamped cell size still bakes at a hundredth of a metre, which takes every level a while: one does.
+copy
+edit Settings/LevelsList.json "$(levels '["levels/Level1"]')"
+edit Settings/Navigation.json '.cellSize = 1e-4'
+check "tiny cell size" names 'Settings/Navigation.json: /cellSize: 0.0001 is outside 0.01..5; using 0.01'
 mistake "agent height past an int" Settings/Navigation.json '.agentHeight = 1e10' \
   'Settings/Navigation.json: /agentHeight: 1e+10 is outside 0.1..20; using 20'
 mistake "no slope is walkable" Settings/Navigation.json '.agentMaxSlope = 0' \
