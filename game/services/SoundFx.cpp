@@ -32,6 +32,7 @@ struct ComboRuns {
   struct Run {
     double last = -1e9;
     int count = 0;
+    long frame = -1;  // the frame of the last play
   };
   std::unordered_map<Sound, Run> runs;
 };
@@ -68,6 +69,11 @@ void SoundFx::Play() {
       break;
     case SoundFxMode::Combo: {
       auto& run = world().Statics<ComboRuns>().runs[sound];
+      // The combo channel has one pitch: a second play in the same frame would add the same voice
+      // again in step, twice as loud and clipped. Citizens frightened together are heard as one.
+      const long frame = world().time().frameCount;
+      if (run.frame == frame) break;
+      run.frame = frame;
       const double now = world().time().realtimeSinceStartup;
       run.count = now - run.last <= comboWindow ? run.count + 1 : 0;
       run.last = now;

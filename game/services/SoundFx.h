@@ -11,7 +11,8 @@ enum class SoundFxMode { Queued, Immediate, Combo, Loop };
 // A sound for designers to wire into effect hooks: Play and Stop through the SoundSystem.
 // Queued spaces it with the other effects; Immediate plays at once; Combo plays at once on the
 // combo channel, a few semitones higher for each play of the same sound that follows the last
-// within `comboWindow` real seconds (consecutive scares rise); Loop loops the clip on an audio
+// within `comboWindow` real seconds (consecutive scares rise; plays of it in one frame are heard
+// once); Loop loops the clip on an audio
 // source of this object (added when missing) until Stop, or until this component goes off.
 class SoundFx : public Component {
   HAUNT_TYPE(SoundFx, Component)

@@ -68,14 +68,34 @@ TEST_F(SoundFxTest, ConsecutiveCombosRiseAcrossEveryFxOfTheSoundAndFallBackAfter
   Frames(10);  // 0.2 s: still one run
   b->Play();
   EXPECT_NEAR(pitch(), std::pow(1.05946f, 3.f), 1e-5);
+  Frames(1);
   a->Play();
   EXPECT_NEAR(pitch(), std::pow(1.05946f, 6.f), 1e-5);
+  Frames(1);
   b->Play();
   EXPECT_NEAR(pitch(), std::pow(1.05946f, 6.f), 1e-5) << "capped";
   Frames(150);  // 3 s of quiet ends the run
   a->Play();
   EXPECT_FLOAT_EQ(pitch(), 1.f);
   EXPECT_EQ(std::count(reports.begin(), reports.end(), "play fx Scare"), 5);
+}
+
+// The combo channel has one pitch, so two scares in one frame would be the same voice twice, in step:
+// twice as loud and clipped. They are heard once, and the run goes on from there.
+TEST_F(SoundFxTest, CombosInOneFrameAreHeardOnce) {
+  Boot();
+  SoundFx* a = Fx(Sound::Scare, SoundFxMode::Combo, "a");
+  SoundFx* b = Fx(Sound::Scare, SoundFxMode::Combo, "b");
+  a->Play();
+  b->Play();
+  a->Play();
+  Frames(1);
+  size_t voices = 0;
+  for (const AudioVoice& v : world->GetSystem<Audio>().voices()) voices += v.oneShot;
+  EXPECT_EQ(voices, 1u);
+  EXPECT_EQ(std::count(reports.begin(), reports.end(), "play fx Scare"), 1);
+  b->Play();
+  EXPECT_NEAR(sound->ComboSequenceFxSource->pitch, std::pow(1.05946f, 2.f), 1e-5) << "one step up, not three";
 }
 
 TEST_F(SoundFxTest, ALoopPlaysUntilStoppedOrSwitchedOffAndIsReportedOnce) {
