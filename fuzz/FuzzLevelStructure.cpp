@@ -97,6 +97,13 @@ Json Call(std::mt19937& r, const Nodes& n) {
   return {{"target", RefTo(r, n, r() % 2 == 0)}, {"method", method}};
 }
 
+// One element of `list`, when it is an object.
+Json* AnyObject(std::mt19937& r, Json& list) {
+  if (!list.is_array() || list.empty()) return nullptr;
+  Json& e = list[r() % list.size()];
+  return e.is_object() ? &e : nullptr;
+}
+
 // One structural change; false when the document has nothing it applies to.
 bool MutateOnce(Json& doc, std::mt19937& r) {
   Nodes n;
@@ -127,9 +134,11 @@ bool MutateOnce(Json& doc, std::mt19937& r) {
         return true;
       }
       if (n.components.empty() || n.hookNames.empty()) return false;
-      Json& cs = *Pick(r, n.components);
-      if (cs.empty() || !cs[r() % cs.size()].is_object()) return false;
-      cs[r() % cs.size()][Pick(r, n.hookNames)].push_back(Call(r, n));
+      Json* c = AnyObject(r, *Pick(r, n.components));
+      if (!c) return false;
+      Json& hook = (*c)[Pick(r, n.hookNames)];
+      if (!hook.is_array()) hook = Json::array();
+      hook.push_back(Call(r, n));
       return true;
     }
     case 4: {  // copy an object (ids and all) into any object list
@@ -153,9 +162,9 @@ bool MutateOnce(Json& doc, std::mt19937& r) {
       Json& from = *Pick(r, n.components);
       if (from.empty()) return false;
       const size_t k = r() % from.size();
-      Json c = from[k];
+      // Added before it is removed: the list it joins may lie inside it.
+      Pick(r, n.components)->push_back(Json(from[k]));
       from.erase(from.begin() + std::ptrdiff_t(k));
-      Pick(r, n.components)->push_back(std::move(c));
       return true;
     }
     case 7: {  // send a position (or any small vector) far away
@@ -172,9 +181,9 @@ bool MutateOnce(Json& doc, std::mt19937& r) {
       return true;
     case 9: {  // a component of another type, keeping its fields
       if (n.components.empty() || n.types.empty()) return false;
-      Json& cs = *Pick(r, n.components);
-      if (cs.empty() || !cs[r() % cs.size()].is_object()) return false;
-      cs[r() % cs.size()]["type"] = Pick(r, n.types);
+      Json* c = AnyObject(r, *Pick(r, n.components));
+      if (!c) return false;
+      (*c)["type"] = Pick(r, n.types);
       return true;
     }
     case 10: {  // a string swapped for another of the document's strings (ids, methods, templates ...)
@@ -189,9 +198,9 @@ bool MutateOnce(Json& doc, std::mt19937& r) {
     }
     default: {  // an object made an instance of another template
       if (n.objectLists.empty() || n.templates.empty()) return false;
-      Json& list = *Pick(r, n.objectLists);
-      if (list.empty() || !list[r() % list.size()].is_object()) return false;
-      list[r() % list.size()]["template"] = Pick(r, n.templates);
+      Json* o = AnyObject(r, *Pick(r, n.objectLists));
+      if (!o) return false;
+      (*o)["template"] = Pick(r, n.templates);
       return true;
     }
   }
