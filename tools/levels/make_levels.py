@@ -397,10 +397,12 @@ def watchman_template():
         {"type": "MeshRenderer", "materials": [{"color": [1, 0.9, 0.4, 1]}]}]}
     # The canon's local height raises the beam's end that far above the ghost's root.
     canon = {"id": "canonObject", "name": "Canon", "position": [0, 0.25, 0], "components": [
-        {"type": "CanonFX", "id": "canon", "hitFX": {"ref": "hitFx"}},
+        {"type": "CanonFX", "id": "canon", "hitFX": {"ref": "hitFx"},
+         "ActivateFX": play("laserSound"), "DeactivateFX": play("laserSound", "Stop")},
+        sound("laserSound", "LaserBurn", "Loop"),
         {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "beamEnd"},
          "segments": 12, "chaosFactor": 0.15, "color": [1, 0.85, 0.35, 1], "width": 0.08}]}
-    holder, trap = trap_device([0.95, 0.75, 0.1, 1])
+    holder, trap = trap_device([0.95, 0.75, 0.1, 1], sounds=True)
     graph = {"type": "AiGraph", "radiusRadarEnter": {"ref": "enterRadar"}, "radiusRadarExit": {"ref": "exitRadar"},
              "lineOfSee": {"ref": "eyes"}, "aiNodes": [
                  node("any", ("AiEnabled", "route"), ("AiDisabled", "rest")),
@@ -417,12 +419,13 @@ def watchman_template():
         # the chase asks the attack radar as it begins.
         {"type": "AiStateChase", "id": "chase", "chaseRadius": 9, "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "AiStateAttack", "id": "attack", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 1.6,
-         "canon": {"ref": "canon"}},
+         "canon": {"ref": "canon"}, "OnStateEnterFx": play("radarSound")},  # the chase has no hook
         graph,  # before the weapon: the graph's state is what the watchman reports
         {"type": "AttackController", "signRadiusRadar": {"ref": "enterRadar"},
          "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "TrapWeapon", "_trap": {"ref": "trapComponent"}, "attackDuration": 1, "attackDelay": 4},
-        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
+        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 7, "distanceExit": 9,
@@ -457,10 +460,12 @@ def visitor_template():
         {"type": "AiStateIdle", "id": "idle"},
         {"type": "AiStatePatrol", "id": "patrol", "_losDistanceEnter": 6, "_losDistanceExit": 7, "_moveSpeed": 1.0,
          "patrolRadius": 2.5, "idleTimeRange": [1, 3], "minDistanceRatio": 0.4},
-        {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4]},
+        {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4],
+         "OnStateEnterFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
         {"type": "AiStateDie", "id": "die"},
         graph,
-        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
+        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 6, "distanceExit": 7,
