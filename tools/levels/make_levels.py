@@ -253,6 +253,20 @@ def play(sid, method="Play"):
     return [{"target": {"ref": sid}, "method": method}]
 
 
+def panic_sounds():
+    """What a frightened character is heard doing; its panic's start plays the first two."""
+    return [sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")]
+
+
+def panic_start():
+    return play("scareSound") + play("screamSound")
+
+
+def threat_sounds():
+    """A threat's lock-on and throw (its trap and laser sound on their own objects)."""
+    return [sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")]
+
+
 def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
     return {"name": name, "layer": layer, "position": list(pos),
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
@@ -285,9 +299,9 @@ def citizen_template():
          "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
         {"type": "PanicCitizenState", "_moveSpeed": 3.5, "_ragdoll": {"ref": "ragdoll"}, "_jumpDistance": 0.9,
          "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20],
-         "OnStartStateFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
+         "OnStartStateFx": panic_start(), "OnJump": play("leapSound")},
         {"type": "EndGameCitizenState"},
-        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
+        *panic_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -343,7 +357,7 @@ def hunter_template():
          "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5,
          "OnLaserStartFx": play("laserSound"), "OnLaserEndFx": play("laserSound", "Stop")},
         {"type": "EndGameHunterState"},
-        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
+        *threat_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -425,7 +439,7 @@ def watchman_template():
          "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "TrapWeapon", "_trap": {"ref": "trapComponent"}, "attackDuration": 1, "attackDelay": 4},
         {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
-        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
+        *threat_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 7, "distanceExit": 9,
@@ -461,11 +475,11 @@ def visitor_template():
         {"type": "AiStatePatrol", "id": "patrol", "_losDistanceEnter": 6, "_losDistanceExit": 7, "_moveSpeed": 1.0,
          "patrolRadius": 2.5, "idleTimeRange": [1, 3], "minDistanceRatio": 0.4},
         {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4],
-         "OnStateEnterFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
+         "OnStateEnterFx": panic_start(), "OnJump": play("leapSound")},
         {"type": "AiStateDie", "id": "die"},
         graph,
         {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
-        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
+        *panic_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 6, "distanceExit": 7,
