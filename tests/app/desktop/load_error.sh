@@ -9,9 +9,10 @@ trap 'rm -rf "$tmp"' EXIT
 cp -r "$data" "$tmp/d"
 echo '{"type": "LevelsList", "levels": []}' >"$tmp/d/Settings/LevelsList.json"
 rm -f "$out"
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" \
+# The program's own status, not xvfb-run's (which reports trouble cleaning up its folder too).
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" sh -c '"$@"; echo $? >"$0"' "$tmp/rc" \
   "$haunt" --data "$tmp/d" --prefs :memory: --level 1 --screenshot "$out" --seconds 2 2>"$tmp/err"
-rc=$?
-[ $rc -eq 3 ] || { echo "exit $rc, expected 3"; cat "$tmp/err"; exit 1; }
+rc=$(cat "$tmp/rc" 2>/dev/null || echo none)
+[ "$rc" = 3 ] || { echo "exit $rc, expected 3"; cat "$tmp/err"; exit 1; }
 grep -q "LevelsList.json: /levels: no level to play" "$tmp/err" || { echo "no reason on stderr"; exit 1; }
 "$check" "$out" 540 960 has=ff7366 has=f2ebd9

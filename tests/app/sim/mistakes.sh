@@ -77,6 +77,11 @@ mistake "button clicks itself" templates/DesignPanel/Panel.json \
   'hook calls lead back here (panelClose -> panelClose)'
 mistake "chase states exit into each other" templates/Watchman.json "$chase_cycle" \
   'templates/Watchman.json: /components/…/aiNodes/2/transitions/0: AiStateExit transitions lead back to "chase"'
+mistake "a state's hook restarts its own graph" templates/Visitor.json \
+  '(.components[] | select(.type == "AiGraph") | .id) = "graph"
+   | .components += [{"type": "AiStateEscape", "id": "escape", "OnEscapeStartFx": [
+       {"target": {"ref": "graph"}, "method": "Disable"}, {"target": {"ref": "graph"}, "method": "Enable"}]}]' \
+  "/OnEscapeStartFx/1: the state's hook restarts its own graph (Disable, then Enable)"
 
 # Levels that cannot be won.
 mistake "no citizen" levels/Level1.json "$(drop_children templates/Citizen)" \
