@@ -531,7 +531,8 @@ def exit_point(i, side, offset, hw, hd, t):
             {"id": f"jump{i + 1}", "name": "JumpPosition", "position": inward},
             {"name": "GhostBarrier", "layer": GHOST_BARRIER, "position": [0, 1.25, 0],
              "components": [{"type": "BoxCollider", "size": barrier}]},
-            {"name": "Doormat", "position": [inward[0] * 0.6, 0.01, inward[2] * 0.6], "components": [
+            # On the boards, whose tops are 0.02 up: level with them it flickered through them.
+            {"name": "Doormat", "position": [inward[0] * 0.6, 0.03, inward[2] * 0.6], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [1.2, 0.02, 1.2]}},
                 {"type": "MeshRenderer", "materials": [{"color": [0.45, 0.33, 0.2, 1]}]}]}]
         + ([] if side == "S" else [props.door(side, pos, DOOR)])}
