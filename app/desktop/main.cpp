@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
     // the models (a model takes its rest pose the first time it is built, before any ragdoll flies).
     const bool shotFrame = !opt.screenshot.empty() && (opt.quitAfter > 0 ? timeUp : ++drawn >= opt.frames);
     world.GetSystem<RenderSystem>().Build(frame, w, h);
-    if (realTime || shotFrame) renderer.Submit(frame);
+    if (opt.screenshot.empty() || shotFrame) renderer.Submit(frame);
     if (shotFrame) {
       if (!GlRenderer::WritePng(opt.screenshot, w, h, renderer.ReadPixels(w, h))) {
         std::cerr << "haunt: cannot write " << opt.screenshot << "\n";
@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
       }
       return loadFailed ? 3 : 0;
     }
-    if (realTime) window->SwapBuffers();
+    if (opt.screenshot.empty()) window->SwapBuffers();
     if (timeUp) break;
   }
   if (loadFailed) return 3;
