@@ -8,6 +8,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "game/level/LevelLoader.h"
 #include "game/level/LevelsList.h"
 
 namespace haunt {
@@ -59,7 +60,8 @@ void DesignReload::Apply(const std::vector<std::string>& changed) {
   const std::string scene = active->name();
   LevelsList::ReloadActiveScene();
   std::string level;
-  if (auto* list = LevelsList::Instance(); list && !list->levels.empty())
+  // Only the gameplay scene builds a level (the title, say, is just itself).
+  if (auto* list = LevelsList::Instance(); list && world_.FindObjectOfType<LevelLoader>())
     level = "level " + std::to_string(list->currentLevelIndex() + 1) + " in ";
   log.Info("design: reloaded " + level + "scene " + scene + " after " + what + " changed");
 }
