@@ -66,6 +66,12 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
       shellAsked = true;
     } else if (a == "--design") {
       o.design = true;
+    } else if (a == "--quit-after") {
+      if (!value(v)) return std::nullopt;
+      if (!ParseNumber(v, o.quitAfter) || !(o.quitAfter > 0)) {
+        error = "--quit-after wants a positive number of seconds, got \"" + v + "\"";
+        return std::nullopt;
+      }
     } else if (a == "--seed") {
       if (!value(v)) return std::nullopt;
       if (!ParseNumber(v, o.seed)) {
@@ -79,7 +85,11 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
   }
   const bool straightIn = o.level > 0 || !o.scene.empty();
   o.shell = shellAsked || !straightIn;
-  if (!o.screenshot.empty() && o.frames == 0) o.frames = 1;
+  if (o.quitAfter > 0 && o.frames) {
+    error = "--quit-after and " + clock + " exclude each other";
+    return std::nullopt;
+  }
+  if (!o.screenshot.empty() && o.frames == 0 && o.quitAfter == 0) o.frames = 1;
   if (o.screenshot.empty() && o.frames) {
     error = "--frames and --seconds go with --screenshot";
     return std::nullopt;
@@ -88,8 +98,10 @@ std::optional<DesktopOptions> ParseDesktopOptions(const std::vector<std::string>
 }
 
 const char* DesktopUsage() {
-  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--reports-url URL] [--scene NAME] [--seed N]\n"
+  return "usage: haunt [--size WxH] [--data DIR] [--prefs PATH] [--reports-url URL] [--scene NAME] [--seed "
+         "N]\n"
          "             [--level N] [--shell] [--design] [--input SCRIPT.json]\n"
+         "             [--quit-after S]\n"
          "             [--screenshot PATH.png [--frames N | --seconds S]] | --help\n"
          "  --size WxH         the window size in pixels (default 540x960)\n"
          "  --data DIR         the data root (default data)\n"
@@ -101,7 +113,10 @@ const char* DesktopUsage() {
          "  --level N          start at level N of the level list (one-based), straight into play\n"
          "  --shell            boot through the title even with --level or --scene (the default without "
          "them)\n"
-         "  --design           design mode: the design panel opens as play starts\n"
+         "  --design           design mode: the design panel opens as play starts, and an edit saved under\n"
+         "                     the data root is checked and then reloads the level (problems show instead)\n"
+         "  --quit-after S     end after S seconds of real time, as if the window were closed (with\n"
+         "                     --screenshot: played in real time, the shot taken then)\n"
          "  --input SCRIPT     play an input script (window pixels, bottom-left origin)\n"
          "  --screenshot PATH  draw, save a PNG and exit\n"
          "  --frames N         frames drawn before the screenshot (default 1)\n"

@@ -26,6 +26,8 @@ struct DesktopOptions {
   bool shell = true;
   // Design mode: the design panel opens as play starts (and design tools hang on it).
   bool design = false;
+  // Real seconds after which the program ends as if its window were closed; 0 runs until closed.
+  double quitAfter = 0;
 };
 
 // Screenshots step a fixed frame time, so the same frame count shows the same picture.

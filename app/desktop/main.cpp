@@ -2,10 +2,12 @@
 // time, the mouse or fingers as touches, GL drawing and sound.
 #include <algorithm>
 #include <iostream>
+#include <optional>
 
 #include "app/common/Boot.h"
 #include "app/common/LoadErrorScreen.h"
 #include "app/common/StartupWatch.h"
+#include "app/desktop/DesignReload.h"
 #include "app/desktop/DesktopOptions.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/World.h"
@@ -102,6 +104,10 @@ int main(int argc, char** argv) {
   // A long stall (a debugger, a dragged window) moves the game on by at most this much.
   constexpr double kMaxFrameTime = 0.1;
   double last = SdlWindow::Now();
+  const double started = last;
+  // Live reload watches only a game that started: a start-up failure needs a restart.
+  std::optional<DesignReload> reload;
+  if (opt.design && !loadFailed) reload.emplace(world, opt.dataRoot);
   long drawn = 0;
   DrawList frame;
   while (window->PumpEvents(world.GetSystem<Input>())) {
@@ -114,17 +120,21 @@ int main(int argc, char** argv) {
       if (k.kind == SdlWindow::KeyStroke::Kind::Submit) field->Submit();
     }
     double now = SdlWindow::Now();
-    double dt = opt.screenshot.empty() ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
+    // A screenshot steps fixed frames, unless it is taken when --quit-after's real time is up.
+    const bool realTime = opt.screenshot.empty() || opt.quitAfter > 0;
+    const bool timeUp = opt.quitAfter > 0 && now - started >= opt.quitAfter;
+    double dt = realTime ? std::min(now - last, kMaxFrameTime) : kScreenshotFrameTime;
     last = now;
     world.Step(dt);
     if (uploader) uploader->Update();
     if (watch.failed() && !loadFailed) failLoad(watch.reason());
     watch.Update();
+    if (reload && !loadFailed) reload->Update(now);
     const int w = window->drawableWidth(), h = window->drawableHeight();
     // A screenshot submits only its own frame, as software GL at full size would make a long scripted
     // shot take minutes; the draw list is still built every frame, as in play, since building it poses
     // the models (a model takes its rest pose the first time it is built, before any ragdoll flies).
-    const bool shotFrame = !opt.screenshot.empty() && ++drawn >= opt.frames;
+    const bool shotFrame = !opt.screenshot.empty() && (opt.quitAfter > 0 ? timeUp : ++drawn >= opt.frames);
     world.GetSystem<RenderSystem>().Build(frame, w, h);
     if (opt.screenshot.empty() || shotFrame) renderer.Submit(frame);
     if (shotFrame) {
@@ -135,6 +145,7 @@ int main(int argc, char** argv) {
       return loadFailed ? 3 : 0;
     }
     if (opt.screenshot.empty()) window->SwapBuffers();
+    if (timeUp) break;
   }
   if (loadFailed) return 3;
   if (uploader) uploader->Drain(kReportDrainSeconds);

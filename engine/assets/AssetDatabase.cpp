@@ -61,6 +61,13 @@ Asset* AssetDatabase::Find(const std::string& path) const {
   return it == cache_.end() ? nullptr : it->second.get();
 }
 
+void AssetDatabase::Forget(const std::string& path) {
+  auto it = cache_.find(path);
+  if (it == cache_.end()) return;
+  retired_.push_back(std::move(it->second));
+  cache_.erase(it);
+}
+
 Asset* AssetDatabase::Load(const std::string& path, const TypeInfo* expected) {
   Logger& log = world().log();
   if (Asset* a = Find(path)) {

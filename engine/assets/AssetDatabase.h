@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/Asset.h"
 #include "engine/core/World.h"
@@ -28,9 +29,13 @@ class AssetDatabase : public WorldSystem {
   // The cached asset, without touching the disk.
   Asset* Find(const std::string& path) const;
   size_t cachedCount() const { return cache_.size(); }
+  // Drops the cached asset so the next Load reads the file again (a designer changed it). The old
+  // asset stays alive, unchanged, until the world ends: whatever still points at it stays valid.
+  void Forget(const std::string& path);
 
  private:
   std::unordered_map<std::string, std::unique_ptr<Asset>> cache_;
+  std::vector<std::unique_ptr<Asset>> retired_;
 };
 
 }  // namespace haunt

@@ -403,6 +403,13 @@ bool ModelLibrary::Parse(const std::string& bytes, Model& out, std::string& erro
   return true;
 }
 
+void ModelLibrary::Forget(const std::string& path) {
+  auto it = cache_.find(path);
+  if (it == cache_.end()) return;
+  retired_.push_back(std::move(it->second));
+  cache_.erase(it);
+}
+
 const Model* ModelLibrary::Load(const std::string& path) {
   if (auto it = cache_.find(path); it != cache_.end()) return it->second.get();
   Logger& log = world().log();

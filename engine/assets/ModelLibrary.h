@@ -2,6 +2,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/Model.h"
 #include "engine/core/World.h"
@@ -17,12 +18,16 @@ class ModelLibrary : public WorldSystem {
   explicit ModelLibrary(World& world) : WorldSystem(world) {}
 
   const Model* Load(const std::string& path);
+  // Drops the cached model so the next Load reads the file again; the old one lives on, unchanged,
+  // for whatever still draws it.
+  void Forget(const std::string& path);
 
   // Parses a binary glTF held in memory; false with `error` when it is not one this game can use.
   static bool Parse(const std::string& bytes, Model& out, std::string& error);
 
  private:
   std::unordered_map<std::string, std::unique_ptr<Model>> cache_;
+  std::vector<std::unique_ptr<Model>> retired_;
 };
 
 }  // namespace haunt

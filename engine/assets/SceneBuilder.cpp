@@ -414,6 +414,10 @@ void FileScope::ResolveRef(const Json& j, const TypeInfo& want, std::function<vo
 
 }  // namespace
 
+void SceneBuilder::ForgetTemplate(World& world, const std::string& path) {
+  world.Statics<TemplateCache>().files.erase(path);
+}
+
 SceneBuilder::SceneBuilder(World& world, Scene& scene) : impl_(std::make_unique<Impl>(world, scene)) {}
 SceneBuilder::~SceneBuilder() = default;
 

@@ -26,6 +26,8 @@ class SceneBuilder {
   GameObject* BuildTemplate(const std::string& path, Transform* parent);
   // Runs creation hooks of everything built, roots in file order.
   void PlaceAll();
+  // Drops the world's parsed copy of the template file at `path`: the next build reads it again.
+  static void ForgetTemplate(World& world, const std::string& path);
 
   struct Impl;  // opaque: the builder's state lives in the .cpp
 

@@ -14,8 +14,10 @@ class StaticSettingsAsset : public Asset {
   static T* Instance() {
     World& world = World::Current();
     auto& slot = world.Statics<Cached>().asset;
-    if (!slot) {
-      Asset* loaded = world.GetSystem<AssetDatabase>().Load(ResourcePath(), &T::StaticType());
+    auto& assets = world.GetSystem<AssetDatabase>();
+    // Looked up again once the database has dropped it (design mode's reload after an edit).
+    if (!slot || assets.Find(ResourcePath()) != slot.Get()) {
+      Asset* loaded = assets.Load(ResourcePath(), &T::StaticType());
       slot = Ref<T>(dynamic_cast<T*>(loaded));
     }
     return slot.Get();

@@ -1,5 +1,6 @@
 #include "game/shell/PauseMenu.h"
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/storage/Prefs.h"
@@ -35,7 +36,10 @@ void PauseMenu::OnCreate() {
 void PauseMenu::OnDestroy() {
   if (UiToggle* t = soundToggle.Get()) t->onValueChanged.Remove(this, &PauseMenu::SetSound);
   if (UiToggle* t = musicToggle.Get()) t->onValueChanged.Remove(this, &PauseMenu::SetMusic);
-  if (paused_) world().time().timeScale = scaleBefore_;
+  if (paused_) {
+    world().time().timeScale = scaleBefore_;
+    ReleaseLoops();
+  }
   if (!subscribed_ || !GlobalEventsSystem::Exists()) return;
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Victory, this, &PauseMenu::LevelOver);
   GlobalEventsSystem::Unsubscribe(GlobalEventType::Defeat, this, &PauseMenu::LevelOver);
@@ -46,6 +50,7 @@ void PauseMenu::Pause() {
   paused_ = true;
   scaleBefore_ = world().time().timeScale;
   world().time().timeScale = 0.f;
+  HoldLoops();
   PrefStore& store = Prefs::Store();
   if (UiToggle* t = soundToggle.Get()) t->SetIsOnWithoutNotify(store.GetInt(kSoundKey, 1) == 1);
   if (UiToggle* t = musicToggle.Get()) t->SetIsOnWithoutNotify(store.GetInt(kMusicKey, 1) == 1);
@@ -56,7 +61,23 @@ void PauseMenu::Resume() {
   if (!paused_) return;
   paused_ = false;
   world().time().timeScale = scaleBefore_;
+  ReleaseLoops();
   if (GameObject* m = menu.Get()) m->SetActive(false);
+}
+
+// Audio runs on real time, so a loop would go on sounding over the menu while its cause stands still.
+void PauseMenu::HoldLoops() {
+  for (AudioSource* s : world().FindObjectsOfType<AudioSource>())
+    if (s->loop && s->isPlaying() && s->outputAudioMixerGroup == "FX") {
+      s->Pause();
+      held_.emplace_back(s);
+    }
+}
+
+void PauseMenu::ReleaseLoops() {
+  for (Ref<AudioSource>& s : held_)
+    if (AudioSource* a = s.Get()) a->UnPause();
+  held_.clear();
 }
 
 void PauseMenu::SetSound(bool on) {

@@ -104,8 +104,11 @@ def hunter(template):
 
 def watchman(template):
     template["components"].append(dict(RADAR_MARK))
-    for state, method in (("chase", "Show"), ("attack", "Show"), ("rest", "Hide"), ("route", "Hide")):
-        hook(by_id(template, state), "OnStateEnterFx", call("fxRadarMark", method))
+    # The chase and the rest fire no hook of their own: the warning goes up as he leaves his route
+    # (for the chase) and comes down when he walks it again or the level ends.
+    for state, when, method in (("route", "OnStateExitFx", "Show"), ("attack", "OnStateEnterFx", "Show"),
+                                ("route", "OnStateEnterFx", "Hide")):
+        hook(by_id(template, state), when, call("fxRadarMark", method))
     for reaction in (c for c in template["components"] if c["type"] == "GlobalEventReaction"):
         hook(reaction, "OnEvent", call("fxRadarMark", "Hide"))
     trap_fx(template)

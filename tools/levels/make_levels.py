@@ -253,6 +253,20 @@ def play(sid, method="Play"):
     return [{"target": {"ref": sid}, "method": method}]
 
 
+def panic_sounds():
+    """What a frightened character is heard doing; its panic's start plays the first two."""
+    return [sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")]
+
+
+def panic_start():
+    return play("scareSound") + play("screamSound")
+
+
+def threat_sounds():
+    """A threat's lock-on and throw (its trap and laser sound on their own objects)."""
+    return [sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")]
+
+
 def zone(zid, name, radius, layer=TRIGGER, pos=(0, 1, 0)):
     return {"name": name, "layer": layer, "position": list(pos),
             "components": [{"type": "SphereCollider", "radius": radius}, {"type": "HumanZone", "id": zid}]}
@@ -285,9 +299,9 @@ def citizen_template():
          "_patrolDelay": [1, 4], "_patrolDistance": [1, 4]},
         {"type": "PanicCitizenState", "_moveSpeed": 3.5, "_ragdoll": {"ref": "ragdoll"}, "_jumpDistance": 0.9,
          "_runDelay": 0.9, "_jumpForce": [6, 4], "_randomJumpRotation": [10, 20],
-         "OnStartStateFx": play("scareSound") + play("screamSound"), "OnJump": play("leapSound")},
+         "OnStartStateFx": panic_start(), "OnJump": play("leapSound")},
         {"type": "EndGameCitizenState"},
-        sound("scareSound", "Scare", "Combo"), sound("screamSound", "Scream"), sound("leapSound", "Leap")],
+        *panic_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -343,7 +357,7 @@ def hunter_template():
          "_laser": {"ref": "laser"}, "_dropCulldown": 2, "_dropDelay": 0.5,
          "OnLaserStartFx": play("laserSound"), "OnLaserEndFx": play("laserSound", "Stop")},
         {"type": "EndGameHunterState"},
-        sound("radarSound", "RadarLock"), sound("throwSound", "TrapThrow")],
+        *threat_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 8, "distanceExit": 10,
@@ -397,10 +411,12 @@ def watchman_template():
         {"type": "MeshRenderer", "materials": [{"color": [1, 0.9, 0.4, 1]}]}]}
     # The canon's local height raises the beam's end that far above the ghost's root.
     canon = {"id": "canonObject", "name": "Canon", "position": [0, 0.25, 0], "components": [
-        {"type": "CanonFX", "id": "canon", "hitFX": {"ref": "hitFx"}},
+        {"type": "CanonFX", "id": "canon", "hitFX": {"ref": "hitFx"},
+         "ActivateFX": play("laserSound"), "DeactivateFX": play("laserSound", "Stop")},
+        sound("laserSound", "LaserBurn", "Loop"),
         {"type": "LightningBolt", "id": "laser", "startObject": {"ref": "gun"}, "endObject": {"ref": "beamEnd"},
          "segments": 12, "chaosFactor": 0.15, "color": [1, 0.85, 0.35, 1], "width": 0.08}]}
-    holder, trap = trap_device([0.95, 0.75, 0.1, 1])
+    holder, trap = trap_device([0.95, 0.75, 0.1, 1], sounds=True)
     graph = {"type": "AiGraph", "radiusRadarEnter": {"ref": "enterRadar"}, "radiusRadarExit": {"ref": "exitRadar"},
              "lineOfSee": {"ref": "eyes"}, "aiNodes": [
                  node("any", ("AiEnabled", "route"), ("AiDisabled", "rest")),
@@ -417,12 +433,13 @@ def watchman_template():
         # the chase asks the attack radar as it begins.
         {"type": "AiStateChase", "id": "chase", "chaseRadius": 9, "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "AiStateAttack", "id": "attack", "_losDistanceEnter": 7, "_losDistanceExit": 9, "_moveSpeed": 1.6,
-         "canon": {"ref": "canon"}},
+         "canon": {"ref": "canon"}, "OnStateEnterFx": play("radarSound")},  # the chase has no hook
         graph,  # before the weapon: the graph's state is what the watchman reports
         {"type": "AttackController", "signRadiusRadar": {"ref": "enterRadar"},
          "attackRadiusRadar": {"ref": "attackRadar"}},
         {"type": "TrapWeapon", "_trap": {"ref": "trapComponent"}, "attackDuration": 1, "attackDelay": 4},
-        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
+        *threat_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 7, "distanceExit": 9,
@@ -457,10 +474,12 @@ def visitor_template():
         {"type": "AiStateIdle", "id": "idle"},
         {"type": "AiStatePatrol", "id": "patrol", "_losDistanceEnter": 6, "_losDistanceExit": 7, "_moveSpeed": 1.0,
          "patrolRadius": 2.5, "idleTimeRange": [1, 3], "minDistanceRatio": 0.4},
-        {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4]},
+        {"type": "AiStatePanic", "id": "panic", "_moveSpeed": 3.5, "_runDelay": 0.9, "_jumpForce": [6, 4],
+         "OnStateEnterFx": panic_start(), "OnJump": play("leapSound")},
         {"type": "AiStateDie", "id": "die"},
         graph,
-        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end()],
+        {"type": "AiAgent", "id": "agent"}, *stop_at_game_end(),
+        *panic_sounds()],
      "children": [
          {"id": "eyesObject", "name": "Eyes", "position": [0, 1.6, 0.1], "components": [
              {"type": "LineOfSee", "id": "eyes", "distanceEnter": 6, "distanceExit": 7,
@@ -512,7 +531,8 @@ def exit_point(i, side, offset, hw, hd, t):
             {"id": f"jump{i + 1}", "name": "JumpPosition", "position": inward},
             {"name": "GhostBarrier", "layer": GHOST_BARRIER, "position": [0, 1.25, 0],
              "components": [{"type": "BoxCollider", "size": barrier}]},
-            {"name": "Doormat", "position": [inward[0] * 0.6, 0.01, inward[2] * 0.6], "components": [
+            # On the boards, whose tops are 0.02 up: level with them it flickered through them.
+            {"name": "Doormat", "position": [inward[0] * 0.6, 0.03, inward[2] * 0.6], "components": [
                 {"type": "MeshFilter", "mesh": {"shape": "Box", "size": [1.2, 0.02, 1.2]}},
                 {"type": "MeshRenderer", "materials": [{"color": [0.45, 0.33, 0.2, 1]}]}]}]
         + ([] if side == "S" else [props.door(side, pos, DOOR)])}

@@ -60,6 +60,11 @@ TEST(DesktopOptions, SecondsAreSimulatedFramesAndInputIsAScript) {
     EXPECT_EQ(o->input, "drag.json");
   }
   EXPECT_TRUE(ParseDesktopOptions({"--input", "drag.json"}, error)) << "a script plays in the window too";
+  // A shot at --quit-after's real time up draws no fixed frame count.
+  auto timed = ParseDesktopOptions({"--screenshot", "a.png", "--quit-after", "2.5"}, error);
+  ASSERT_TRUE(timed) << error;
+  EXPECT_EQ(timed->frames, 0);
+  EXPECT_DOUBLE_EQ(timed->quitAfter, 2.5);
 }
 
 TEST(DesktopOptions, BadArgumentsSayWhatIsWrong) {
@@ -76,6 +81,9 @@ TEST(DesktopOptions, BadArgumentsSayWhatIsWrong) {
       {{"--screenshot", "a.png", "--seconds", "soon"}, "--seconds"},
       {{"--screenshot", "a.png", "--frames", "3", "--seconds", "1"}, "exclude each other"},
       {{"--input"}, "--input needs a value"},
+      {{"--quit-after", "0"}, "--quit-after"},
+      {{"--quit-after", "-2"}, "--quit-after"},
+      {{"--screenshot", "a.png", "--seconds", "1", "--quit-after", "3"}, "exclude each other"},
   };
   for (const auto& [args, says] : cases) {
     std::string error;

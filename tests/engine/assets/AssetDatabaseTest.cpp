@@ -65,6 +65,16 @@ TEST_F(AssetDatabaseTest, LoadsFieldsNameAndPathAndCachesTheInstance) {
   EXPECT_EQ(db.Load<ToneTable>("Settings/Tones"), t);
   EXPECT_EQ(db.Load("Settings/Tones"), t);
   EXPECT_EQ(t->count, 3);
+
+  // Forgotten (a designer saved the file), the next load reads the edit; the old instance lives on,
+  // unchanged, for whatever still holds it.
+  db.Forget("Settings/Tones");
+  db.Forget("Settings/NeverLoaded");
+  auto* edited = db.Load<ToneTable>("Settings/Tones");
+  ASSERT_NE(edited, nullptr);
+  EXPECT_NE(edited, t);
+  EXPECT_EQ(edited->count, 9);
+  EXPECT_EQ(t->count, 3);
   EXPECT_TRUE(errors.empty());
 }
 

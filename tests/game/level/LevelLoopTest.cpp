@@ -1,3 +1,5 @@
+#include "engine/assets/AssetDatabase.h"
+#include "engine/assets/SceneBuilder.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/storage/Prefs.h"
 #include "game/level/Analytics.h"
@@ -81,6 +83,23 @@ TEST_F(LevelLoopTest, NextLevelAndPreviousLevelStepTheIndexAndReload) {
     ASSERT_TRUE(loader && loader->level());
     EXPECT_EQ(loader->level()->name(), c.level);
   }
+}
+
+// Design mode's reload after an edit: the list and the level are read again only once their cached
+// copies are dropped, and the stored index is left as it was.
+TEST_F(LevelLoopTest, EditedListAndLevelAreReadAgainOnceForgotten) {
+  EXPECT_EQ(Load(), "Alpha");
+  WriteData("levels/A.json", R"({"name": "Aleph"})");
+  WriteData("Settings/LevelsList.json", R"({"type": "LevelsList", "levels": ["levels/A", "levels/D"]})");
+  EXPECT_EQ(Load(), "Alpha") << "cached copies until they are dropped";
+  EXPECT_EQ(list().levels.size(), 3u);
+  world->GetSystem<AssetDatabase>().Forget("Settings/LevelsList");
+  SceneBuilder::ForgetTemplate(*world, "levels/A");
+  EXPECT_EQ(list().levels.size(), 2u);
+  EXPECT_EQ(Load(), "Aleph");
+  list().NextLevel();
+  EXPECT_EQ(stored(), 1);
+  EXPECT_EQ(Load(), "Delta");
 }
 
 TEST_F(LevelLoopTest, AStaleIndexFallsBackToTheFirstLevel) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/assets/SceneManager.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -24,6 +26,7 @@
 #include "game/level/LevelSession.h"
 #include "game/level/LevelsList.h"
 #include "game/services/GlobalEventsSystem.h"
+#include "game/services/SoundSystem.h"
 #include "game/shell/GameShell.h"
 
 namespace haunt {
@@ -266,6 +269,26 @@ TEST_F(ShellTest, ThePauseSwitchesWriteTheSoundAndMusicPreferences) {
     t->Click();
     EXPECT_EQ(Prefs::Store().GetInt(key, 0), 1) << key;
   }
+}
+
+// Audio runs on real time: a hunter's laser loop would buzz on over the pause menu while he stands still.
+TEST_F(ShellTest, ThePauseHoldsLoopingEffectsButNotTheMusic) {
+  Run(false, 0);
+  auto* laser = world->CreateObject("Laser").AddComponent<AudioSource>();
+  laser->playOnAwake = false;
+  laser->outputAudioMixerGroup = "FX";
+  laser->loop = true;
+  laser->SetClip(world->GetSystem<Audio>().LoadClip("sounds/laser_loop.wav"));
+  laser->Play();
+  Frames(2);
+  SoundSystem* sound = SoundSystem::Instance();
+  ASSERT_TRUE(laser->isPlaying());
+  ASSERT_TRUE(sound && sound->musicSource && sound->musicSource->isPlaying());
+  Click("PauseButton");
+  EXPECT_FALSE(laser->isPlaying()) << "held with the game";
+  EXPECT_TRUE(sound->musicSource->isPlaying());
+  Click("ResumeButton");
+  EXPECT_TRUE(laser->isPlaying()) << "and let go with it";
 }
 
 TEST_F(ShellTest, TheTutorialHintStaysUntilTheFirstCompletedDragAndNeverComesBack) {
