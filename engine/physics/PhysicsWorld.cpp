@@ -139,6 +139,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) {
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(uint32_t(p0->m_collisionFilterMask) & uint32_t(p1->m_collisionFilterGroup))) return false;
+  if (!broadphase->MayPair(p0, p1)) return false;  // decided without reading the objects
   auto* t0 = TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   auto* t1 = TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!t0 || !t1) return false;

@@ -37,8 +37,16 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     triggerProxies_.push_back(std::move(proxy));
     return triggerProxies_.back().get();
   }
+  const bool dynamic = object && !object->isStaticOrKinematicObject();
+  // Without a dynamic body among the solids nothing pairs with a new static or kinematic one.
+  solids_.m_deferedcollide = !dynamic && dynamicCount_ == 0;
   btBroadphaseProxy* proxy =
       solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  solids_.m_deferedcollide = false;
+  const size_t id = size_t(proxy->m_uniqueId);
+  if (dynamic_.size() <= id) dynamic_.resize(id + 1, 0);
+  dynamic_[id] = dynamic;
+  dynamicCount_ += dynamic;
   auto& leaves = solidLeaves_[proxy];
   for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
     leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
@@ -70,6 +78,10 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     }
     solidLeaves_.erase(it);
   }
+  if (IsDynamic(proxy)) {
+    dynamic_[size_t(proxy->m_uniqueId)] = 0;
+    --dynamicCount_;
+  }
   solids_.destroyProxy(proxy, dispatcher);
 }
 
@@ -93,7 +105,9 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
   // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
   auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
   const btDbvtVolume before = dp->leaf->volume;
+  solids_.m_deferedcollide = dynamicCount_ == 0;  // no pair to find (see the header)
   solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
+  solids_.m_deferedcollide = false;
   if (!NotEqual(before, dp->leaf->volume)) return;
   auto it = solidLeaves_.find(proxy);
   if (it == solidLeaves_.end()) return;
