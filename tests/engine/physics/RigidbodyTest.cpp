@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -119,6 +120,26 @@ TEST_F(PhysicsTest, KinematicMovePositionReachesTargetAndPushesDynamicBodies) {
   }
   EXPECT_GT(crate.transform().position().x, 0.3f);
   EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
+}
+
+// The solver reads a kinematic body's turn as well as its move: a crate on a turning platform
+// is carried round by friction.
+TEST_F(PhysicsTest, ACrateOnATurningKinematicPlatformIsCarriedRound) {
+  auto& platform = Box("platform", {0, -0.1f, 0}, {6, 0.2f, 6});
+  auto& turn = Body(platform.gameObject());
+  turn.isKinematic = true;
+  auto& crate = Box("crate", {2, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  Body(crate.gameObject());
+  Steps(10);               // settle
+  const float spin = 1.f;  // rad/s
+  for (int i = 0; i < 50; ++i) {
+    turn.MoveRotation(platform.transform().rotation() *
+                      glm::angleAxis(spin * world.time().fixedDeltaTime, glm::vec3(0, 1, 0)));
+    Steps(1);
+  }
+  const glm::vec3 p = crate.transform().position();
+  EXPECT_GT(std::atan2(-p.z, p.x), 0.6f);  // a second at 1 rad/s, less what it slipped
+  EXPECT_NEAR(std::hypot(p.x, p.z), 2.f, 0.3f);
 }
 
 // With no dynamic body in the world kinematic moves are not paired at all: a body turned dynamic
