@@ -12,8 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ContactShadow.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/DissolveEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightningBolt.h"
@@ -202,6 +202,7 @@ const Light* RenderSystem::BuildLights(DrawLights& out) const {
       haveSun = true;
       out.sunDirection = l->transform().forward();
       out.sunColor = c;
+      out.ambient = l->ambient;
       if (l->shadows) key = l;
     } else if (out.points.size() < DrawLights::kMaxPoints) {
       out.points.push_back({l->transform().position(), l->range, c});

@@ -57,7 +57,8 @@ struct DrawListTest : ::testing::Test {
 TEST_F(DrawListTest, LightsAreTheFirstSunAndUpToEightOthers) {
   Light* sun = AddLight(LightType::Directional, {1, 0.5f, 0}, 2);
   sun->transform().SetEulerAngles({90, 0, 0});  // straight down
-  AddLight(LightType::Directional, {0, 0, 1});  // a second sun is ignored
+  sun->ambient = glm::vec3(0.1f, 0.1f, 0.2f);
+  AddLight(LightType::Directional, {0, 0, 1})->ambient = glm::vec3(0.6f);  // a second sun is ignored
   Light* off = AddLight(LightType::Point, {1, 0, 0});
   off->SetEnabled(false);
   Light* spot = AddLight(LightType::Spot, {0, 1, 0});
@@ -68,6 +69,7 @@ TEST_F(DrawListTest, LightsAreTheFirstSunAndUpToEightOthers) {
   DrawLights l = Build().lights;
   EXPECT_FALSE(l.defaultSun);
   EXPECT_EQ(l.sunColor, glm::vec3(2, 1, 0)) << "colour times intensity";
+  EXPECT_EQ(l.ambient, glm::vec3(0.1f, 0.1f, 0.2f)) << "the sun's fill light, not the ignored one's";
   EXPECT_NEAR(l.sunDirection.y, -1, 1e-5);
   ASSERT_EQ(l.points.size(), DrawLights::kMaxPoints);
   EXPECT_EQ(l.points[0].color, glm::vec3(0, 1, 0))
@@ -87,6 +89,7 @@ TEST_F(DrawListTest, AStandInSunOnlyWhenTheSceneHasNoLightAtAll) {
   EXPECT_FALSE(dark.defaultSun);
   EXPECT_EQ(dark.sunColor, glm::vec3(0));
   EXPECT_TRUE(dark.points.empty());
+  EXPECT_EQ(dark.ambient, glm::vec3(0.25f)) << "without a sun the fill light stays";
   lamp->gameObject().SetActive(false);
   EXPECT_TRUE(Build().lights.defaultSun);
   world.DestroyNow(&lamp->gameObject());
