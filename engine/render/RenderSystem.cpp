@@ -139,6 +139,7 @@ void WalkUi(GameObject& go, float canvasScale, std::vector<UiDraw>& out) {
         // Sprites are not loaded: an image shows its colour.
         d.rect = r;
         if (img->type == UiImageType::Filled) d.rect.max.x = r.min.x + r.size().x * img->fillAmount;
+        d.round = img->round;
         if (d.rect.max.x <= d.rect.min.x || d.rect.max.y <= d.rect.min.y || d.color.a <= 0) continue;
         out.push_back(std::move(d));
       } else if (auto* text = dynamic_cast<UiText*>(g)) {

@@ -245,10 +245,13 @@ TEST_F(DrawListTest, TheUiInDrawingOrderAtItsEffectiveAlpha) {
   element(back, "hidden").AddComponent<UiImage>()->SetEnabled(false);
   auto* backdrop = element(back, "backdrop").AddComponent<UiImage>();
   backdrop->color = {0, 0, 1, 1};
+  backdrop->round = true;
 
   std::vector<UiDraw> ui = Build().ui;
   ASSERT_EQ(ui.size(), 3u) << "no disabled image, no empty label";
   EXPECT_EQ(ui[0].color, glm::vec4(0, 0, 1, 1)) << "the lower sorting order first";
+  EXPECT_TRUE(ui[0].round);
+  EXPECT_FALSE(ui[1].round);
   EXPECT_EQ(ui[1].kind, UiDraw::Kind::Rect);
   EXPECT_EQ(ui[1].rect.max, glm::vec2(25, 50)) << "a quarter of 100 px wide, in screen pixels";
   EXPECT_FLOAT_EQ(ui[1].color.a, 0.5f);
