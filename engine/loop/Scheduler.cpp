@@ -131,6 +131,8 @@ struct Scheduler::Impl {
     WaitList keep = std::move(keepScratch);
     current.swap(list);  // `list` now gathers the waits posted while resuming
     const long frame = time.frameCount;
+    ClockPost& post = t_clockPost;
+    const ClockPost outer = post;  // a run inside a resumed step hands the slot back as it found it
     for (Resumable* who : current) {
       Resumable& r = *who;
       if (!r.Alive()) {
@@ -144,25 +146,25 @@ struct Scheduler::Impl {
         if (!RunChecked(r, frameWaits, keep)) continue;
       }
       // A clock wait, its last act before returning here, is filed here: its entry moves over.
-      r.clockPost.armed = true;
-      r.clockPost.posted = false;
+      post.resuming = &r;
+      post.posted = false;
       r.running = true;
       r.handle.resume();
       r.running = false;
-      r.clockPost.armed = false;
-      const bool posted = r.clockPost.posted;
+      const bool posted = post.posted;
       if (posted) {
         WaitSlot& slot = r.wait;
-        const WaitKind kind = r.clockPost.kind;
+        const WaitKind kind = post.kind;
         slot.kind = kind;
         slot.frame = frame;
-        slot.at = DueTime(kind, r.clockPost.seconds);
+        slot.at = DueTime(kind, post.seconds);
         slot.condition.reset();
         ListFor(kind).push_back(&r);
       }
       if (r.canceled) r.DestroyFrame();
       if (!posted) Unlist(r);  // a coroutine that ended goes now, not with the whole list
     }
+    post = outer;
     if (!keep.empty()) {
       keep.insert(keep.end(), list.begin(), list.end());
       list.swap(keep);

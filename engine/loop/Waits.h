@@ -48,10 +48,11 @@ struct ClockAwaiter {
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
     Resumable& r = *h.promise().state;
-    if (r.clockPost.armed) {
-      r.clockPost.posted = true;
-      r.clockPost.kind = kind;
-      r.clockPost.seconds = seconds;
+    ClockPost& post = t_clockPost;
+    if (post.resuming == &r) {
+      post.posted = true;
+      post.kind = kind;
+      post.seconds = seconds;
       return;
     }
     ScheduleWait(r, kind, seconds);
@@ -109,7 +110,8 @@ struct SwitchToWorker {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
-    h.promise().state->clockPost.armed = false;  // the worker files its waits the usual way
+    // The worker files its waits the usual way.
+    if (t_clockPost.resuming == h.promise().state.get()) t_clockPost.resuming = nullptr;
     ScheduleOnWorker(h.promise().state);
   }
   void await_resume() const noexcept {}

@@ -39,6 +39,9 @@ struct Host : Component {
   Routine Parent() {
     co_await StartRoutine(Child());
     log.push_back("parent resumed@" + std::to_string(Frame()));
+    // Resumed inside the child's last step: this wait is the parent's own, not the child's.
+    co_await NextFrame();
+    log.push_back("parent again@" + std::to_string(Frame()));
   }
 };
 
@@ -262,7 +265,8 @@ TEST_F(RoutineTest, AwaitingAnotherRoutine) {
   world.Step(0.02);
   host->StartRoutine(host->Parent());
   Frames(3);
-  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@3", "parent resumed@3"}));
+  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@3", "parent resumed@3", "parent again@4"}));
+  EXPECT_EQ(world.pendingWaits(), 0u);
 }
 
 TEST_F(RoutineTest, UnhandledErrorEndsOnlyThatRoutine) {
