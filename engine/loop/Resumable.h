@@ -10,7 +10,7 @@ namespace haunt {
 class World;
 struct Resumable;
 
-enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
+enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick, FramesWhile };
 
 // A clock wait made by the coroutine the wait lists are resuming on this thread (`resuming`): they
 // file it themselves when the coroutine returns to them, which keeps the scheduler out of the
@@ -40,6 +40,7 @@ struct WaitSlot {
   double at = 0;   // due time of a seconds wait
   std::unique_ptr<WaitCondition> condition;
   std::shared_ptr<Resumable> hold;
+  bool woken = false;  // a FramesWhile wait's condition may have changed (WaitWake)
 };
 
 // A suspended coroutine the scheduler can resume on the main thread: a routine or

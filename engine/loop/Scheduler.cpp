@@ -120,7 +120,7 @@ struct Scheduler::Impl {
     if (!frameWaits) return true;
     if (w.frame >= time.frameCount) return false;
     if (w.kind == WaitKind::Until) return Test(w);
-    if (w.kind == WaitKind::While) return !Test(w);
+    if (w.kind == WaitKind::While || w.kind == WaitKind::FramesWhile) return !Test(w);
     return ClockDue(w);
   }
 
@@ -143,7 +143,7 @@ struct Scheduler::Impl {
       // take the checked path.
       const WaitSlot& w = r.wait;
       if (w.condition || (frameWaits && (w.frame >= frame || !ClockDue(w)))) {
-        if (!RunChecked(r, frameWaits, keep)) continue;
+        if (!RunChecked(r, frameWaits, keep, list)) continue;
       }
       // A clock wait, its last act before returning here, is filed here: its entry moves over.
       post.resuming = &r;
@@ -176,8 +176,17 @@ struct Scheduler::Impl {
   }
 
   // The wait of a condition or one not yet due: true when it is to be resumed now; otherwise it is
-  // kept for a later run or dropped.
-  bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep) {
+  // kept for a later run or dropped. A due FramesWhile wait that is not to be resumed joins the waits
+  // made now (`posted`), as its coroutine's next-frame wait would.
+  bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep, WaitList& posted) {
+    WaitSlot& w = r.wait;
+    const bool framesWhile = frameWaits && w.kind == WaitKind::FramesWhile && w.frame < time.frameCount;
+    if (framesWhile && !w.woken) {  // nothing its condition reads has changed
+      w.frame = time.frameCount;
+      posted.push_back(&r);
+      return false;
+    }
+    if (framesWhile) w.woken = false;
     if (Abandoned(r.wait)) {
       r.Abandon();
       Unlist(r);
@@ -193,7 +202,12 @@ struct Scheduler::Impl {
       return false;
     }
     if (!ready) {
-      keep.push_back(&r);
+      if (framesWhile) {
+        w.frame = time.frameCount;
+        posted.push_back(&r);
+      } else {
+        keep.push_back(&r);
+      }
       return false;
     }
     if (!r.Alive()) {  // the condition stopped it
@@ -212,6 +226,7 @@ struct Scheduler::Impl {
         return time.realtimeSinceStartup >= w.at - 1e-6;
       case WaitKind::Until:
       case WaitKind::While:
+      case WaitKind::FramesWhile:
         return false;  // a condition wait whose condition went missing: Test reports it
       default:
         return true;
