@@ -148,6 +148,23 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
+// Bullet's dynamics world, saving a kinematic body's motion in full (the angular part costs a
+// rotation conversion) only for a body the solver reads: one in a contact manifold or a
+// constraint. The others get what is read of them after the step: their linear velocity and pose.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<btRigidBody*> kinematic;  // the world's kinematic bodies, listed before each step
+
+ protected:
+  void saveKinematicState(btScalar dt) override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ private:
+  btScalar savedDt_ = 0;
+  std::vector<btRigidBody*> pending_, read_;
+};
+
 // Ray and box tests visit the triggers only when the filter wants them.
 struct TriggerScope {
   TriggerScope(SplitBroadphase& b, bool want) : bp(b), before(b.withTriggers) { bp.withTriggers = want; }
@@ -188,7 +205,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::unique_ptr<Dispatcher> dispatcher;
   std::unique_ptr<SplitBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> dyn;
+  std::unique_ptr<DynamicsWorld> dyn;
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;  // registration order
   std::vector<std::unique_ptr<BodyProxy>> bodies;         // parents before children

@@ -37,11 +37,22 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     triggerProxies_.push_back(std::move(proxy));
     return triggerProxies_.back().get();
   }
+  const bool dynamic = object && !object->isStaticOrKinematicObject();
+  // Without a dynamic body among the solids nothing pairs with a new static or kinematic one.
+  solids_.m_deferedcollide = !dynamic && dynamicCount_ == 0;
   btBroadphaseProxy* proxy =
       solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  solids_.m_deferedcollide = false;
+  const size_t id = size_t(proxy->m_uniqueId);
+  if (dynamic_.size() <= id) dynamic_.resize(id + 1, 0);
+  dynamic_[id] = dynamic;
+  dynamicCount_ += dynamic;
   auto& leaves = solidLeaves_[proxy];
-  for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
-    leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
+  for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
+    ++solidCount_[size_t(l)];
+    leaves.push_back(treeLayers_ & (1u << l) ? layers_[size_t(l)].insert(volume, proxy) : nullptr);
+  }
   solidLayers_ |= uint32_t(group);
   return proxy;
 }
@@ -65,10 +76,14 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     int i = 0;
     for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
-      layers_[l].remove(it->second[i++]);
-      if (!layers_[l].m_root) solidLayers_ &= ~(1u << l);
+      if (btDbvtNode* leaf = it->second[size_t(i++)]) layers_[size_t(l)].remove(leaf);
+      if (--solidCount_[size_t(l)] == 0) solidLayers_ &= ~(1u << l);
     }
     solidLeaves_.erase(it);
+  }
+  if (IsDynamic(proxy)) {
+    dynamic_[size_t(proxy->m_uniqueId)] = 0;
+    --dynamicCount_;
   }
   solids_.destroyProxy(proxy, dispatcher);
 }
@@ -93,14 +108,17 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
   // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
   auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
   const btDbvtVolume before = dp->leaf->volume;
+  solids_.m_deferedcollide = dynamicCount_ == 0;  // no pair to find (see the header)
   solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  if (!NotEqual(before, dp->leaf->volume)) return;
+  solids_.m_deferedcollide = false;
+  if (!(uint32_t(proxy->m_collisionFilterGroup) & treeLayers_) || !NotEqual(before, dp->leaf->volume)) return;
   auto it = solidLeaves_.find(proxy);
   if (it == solidLeaves_.end()) return;
   int i = 0;
   for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
     btDbvtVolume volume = dp->leaf->volume;
-    layers_[std::countr_zero(bits)].update(it->second[i++], volume);
+    if (btDbvtNode* leaf = it->second[size_t(i++)])
+      layers_[size_t(std::countr_zero(bits))].update(leaf, volume);
   }
 }
 
@@ -141,7 +159,8 @@ bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
     repeats = std::popcount(solid) > 1;
     for (uint32_t bits = solid; bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
-      layers_[l].collideTV(layers_[l].m_root, volume, tester);
+      if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+      layers_[size_t(l)].collideTV(layers_[size_t(l)].m_root, volume, tester);
     }
   }
   for (uint32_t bits = layers & triggerLayers_; bits; bits &= bits - 1) {
@@ -149,6 +168,18 @@ bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
     triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
   }
   return repeats;
+}
+
+void SplitBroadphase::BuildLayer(int layer) {
+  const uint32_t bit = 1u << layer;
+  treeLayers_ |= bit;
+  for (auto& [proxy, leaves] : solidLeaves_) {
+    const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+    if (!(group & bit)) continue;
+    const btDbvtVolume volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    leaves[size_t(std::popcount(group & (bit - 1)))] =
+        layers_[size_t(layer)].insert(volume, const_cast<btBroadphaseProxy*>(proxy));
+  }
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

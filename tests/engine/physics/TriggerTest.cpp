@@ -105,6 +105,27 @@ TEST_F(PhysicsTest, EnterStayEveryStepThenLeaveToBothSides) {
   EXPECT_EQ(physics.triggerPairCount(), 0u);
 }
 
+// A trigger meeting a layer nothing has asked for yet sees the solids there where they are now,
+// and follows them after. (The floor, on a layer the zones ignore, keeps the test on the layer's own tree.)
+TEST_F(PhysicsTest, ZonesMadeLateSeeABodyWhereItMovedToAndFollowIt) {
+  Box("floor", {0, -1, 0}, {40, 1, 40});
+  auto& walker = Sphere("walker", {-10, 0, 0}, 0.3f, Layer("Ghost"));
+  auto* rb = walker.gameObject().AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  rb->useGravity = false;
+  Steps(2);
+  walker.transform().SetPosition({5, 0, 0});
+  Steps(2);
+  Listen(Sphere("zone", {5, 0, 0}, 1.f, Layer("Trigger"), true).gameObject());
+  Listen(Sphere("zone2", {9, 0, 0}, 1.f, Layer("Trigger"), true).gameObject());
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone enter walker"}));
+  log.clear();
+  walker.transform().SetPosition({9, 0, 0});
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone leave walker", "zone2 enter walker"}));
+}
+
 // Layers and the matrix decide which pairs are looked at: a change at run time must be seen,
 // for a collider on its own and for one inside a body's compound.
 TEST_F(PhysicsTest, LayerAndMatrixChangesAtRunTimeDecidePairsAgain) {
