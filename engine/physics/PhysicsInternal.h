@@ -165,14 +165,23 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> pending_, read_;
 };
 
-// Ray and box tests visit the triggers only when the filter wants them.
-struct TriggerScope {
-  TriggerScope(SplitBroadphase& b, bool want) : bp(b), before(b.withTriggers) { bp.withTriggers = want; }
-  ~TriggerScope() { bp.withTriggers = before; }
-  TriggerScope(const TriggerScope&) = delete;
-  TriggerScope& operator=(const TriggerScope&) = delete;
+// Ray and box tests visit the triggers only when the filter wants them, and ray tests only the
+// layers it may accept.
+struct QueryScope {
+  QueryScope(SplitBroadphase& b, bool triggers, uint32_t layers)
+      : bp(b), triggersBefore(b.withTriggers), layersBefore(b.queryLayers) {
+    bp.withTriggers = triggers;
+    bp.queryLayers = layers;
+  }
+  ~QueryScope() {
+    bp.withTriggers = triggersBefore;
+    bp.queryLayers = layersBefore;
+  }
+  QueryScope(const QueryScope&) = delete;
+  QueryScope& operator=(const QueryScope&) = delete;
   SplitBroadphase& bp;
-  bool before;  // a query made from inside another's callback hands the setting back
+  bool triggersBefore;  // a query made from inside another's callback hands the settings back
+  uint32_t layersBefore;
 };
 
 // Broadphase proxies whose bounds meet a query box.
@@ -344,6 +353,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     const void* skipOwner = nullptr;          // colliders carried by the moving controller
     const PhysicsSettings* matrix = nullptr;  // when set, colliders ignored by `layer` are skipped
     int layer = 0;
+    // Every layer a collider may be on to be accepted.
+    uint32_t Layers() const { return mask.value & (matrix ? matrix->CollidesWith(layer).value : ~0u); }
     bool Accept(const ColliderProxy& c) const {
       if (!c.alive || (c.trigger && !triggers) || !mask.Contains(c.layer)) return false;
       if (skipOwner && c.owner == skipOwner) return false;

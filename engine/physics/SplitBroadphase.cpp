@@ -129,13 +129,25 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 
 void SplitBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-  solids_.rayTest(from, to, cb, aabbMin, aabbMax);
-  if (!withTriggers) return;
   LeafTester<btBroadphaseRayCallback> tester(cb);
-  for (auto& tree : triggers_)
-    if (tree.m_root)
-      tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                           aabbMin, aabbMax, stack_, tester);
+  auto test = [&](btDbvt& tree) {
+    tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                         aabbMin, aabbMax, stack_, tester);
+  };
+  // A sight line asks for walls and furniture: it need not pass every citizen's capsule.
+  const uint32_t solid = queryLayers & solidLayers_;
+  if (solid == solidLayers_) {
+    solids_.rayTest(from, to, cb, aabbMin, aabbMax);
+  } else {
+    for (uint32_t bits = solid; bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+      test(layers_[size_t(l)]);
+    }
+  }
+  if (!withTriggers) return;
+  for (uint32_t bits = queryLayers & triggerLayers_; bits; bits &= bits - 1)
+    test(triggers_[size_t(std::countr_zero(bits))]);
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,

@@ -59,6 +59,9 @@ class SplitBroadphase : public btBroadphaseInterface {
   }
 
   bool withTriggers = true;  // whether ray and box tests visit the triggers
+  // The layers a query may accept. A ray test that leaves out some layer with solids on it looks
+  // only at its layers' trees, and may then report a body on several of them more than once.
+  uint32_t queryLayers = ~0u;
 
  private:
   // A trigger's proxy, ours (solids' belong to `solids_`); a negative id tells them apart.
