@@ -184,15 +184,6 @@ struct QueryScope {
   uint32_t layersBefore;
 };
 
-// Broadphase proxies whose bounds meet a query box.
-struct Candidates : btBroadphaseAabbCallback {
-  std::vector<btBroadphaseProxy*> found;
-  bool process(const btBroadphaseProxy* p) override {
-    found.push_back(const_cast<btBroadphaseProxy*>(p));
-    return true;
-  }
-};
-
 }  // namespace physics_internal
 
 using namespace physics_internal;
@@ -236,7 +227,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     ColliderProxy* b;
   };
   std::vector<Pair> pairs;  // reporting pairs of the last step, sorted
-  Candidates candidates;    // scratch of FindTriggerPairs
   std::vector<Ref<Component>> deliverScratch;
 
   static bool Less(const ColliderProxy* a, const ColliderProxy* b) {
