@@ -53,6 +53,7 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::OnDestroy() {
   if (NavMeshSystem* s = system()) s->Unregister(this);
+  arrival_.Raise();
 }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& v) {
@@ -74,6 +75,10 @@ float NavMeshAgent::remainingDistance() const {
   return left;
 }
 
+bool NavMeshAgent::HasWayToGo() const {
+  return pathStatus() != NavPathStatus::Invalid && remainingDistance() > stoppingDistance;
+}
+
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavPath& path) const {
   path.Clear();
   const NavMeshSystem* s = system();
@@ -82,6 +87,7 @@ bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavPath& path) const {
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+  arrival_.Raise();
   destination_ = target;
   hasPath_ = CalculatePath(target, path_);
   pathPending_ = hasPath_;
@@ -90,6 +96,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
+  arrival_.Raise();
   hasPath_ = false;
   pathPending_ = false;
   path_.Clear();
@@ -116,6 +123,11 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 void NavMeshAgent::Move(float dt) {
+  Travel(dt);
+  if (arrival_.armed() && !HasWayToGo()) arrival_.Raise();
+}
+
+void NavMeshAgent::Travel(float dt) {
   pathPending_ = false;
   const NavMesh& mesh = system()->mesh();
   if (dt <= 0.f) return;
