@@ -15,6 +15,15 @@ struct LeafTester : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
+// Collects the proxies of a tree's leaves.
+struct LeafList : btDbvt::ICollide {
+  explicit LeafList(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+  std::vector<btBroadphaseProxy*>& out;
+  void Process(const btDbvtNode* leaf) override {
+    out.push_back(static_cast<btBroadphaseProxy*>(leaf->data));
+  }
+};
+
 }  // namespace
 
 SplitBroadphase::SplitBroadphase() = default;
@@ -34,6 +43,8 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
       proxy->leaves.push_back(triggers_[std::countr_zero(bits)].insert(volume, proxy.get()));
     triggerLayers_ |= uint32_t(group);
+    for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
+      ++triggerCount_[size_t(std::countr_zero(bits))];
     triggerProxies_.push_back(std::move(proxy));
     return triggerProxies_.back().get();
   }
@@ -64,6 +75,7 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
       triggers_[l].remove(t->leaves[i++]);
+      --triggerCount_[size_t(l)];
       if (!triggers_[l].m_root) triggerLayers_ &= ~(1u << l);
     }
     const size_t slot = t->slot;
@@ -129,13 +141,25 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 
 void SplitBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-  solids_.rayTest(from, to, cb, aabbMin, aabbMax);
-  if (!withTriggers) return;
   LeafTester<btBroadphaseRayCallback> tester(cb);
-  for (auto& tree : triggers_)
-    if (tree.m_root)
-      tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                           aabbMin, aabbMax, stack_, tester);
+  auto test = [&](btDbvt& tree) {
+    tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                         aabbMin, aabbMax, stack_, tester);
+  };
+  // A sight line asks for walls and furniture: it need not pass every citizen's capsule.
+  const uint32_t solid = queryLayers & solidLayers_;
+  if (solid == solidLayers_) {
+    solids_.rayTest(from, to, cb, aabbMin, aabbMax);
+  } else {
+    for (uint32_t bits = solid; bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+      test(layers_[size_t(l)]);
+    }
+  }
+  if (!withTriggers) return;
+  for (uint32_t bits = queryLayers & triggerLayers_; bits; bits &= bits - 1)
+    test(triggers_[size_t(std::countr_zero(bits))]);
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -168,6 +192,59 @@ bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
     triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
   }
   return repeats;
+}
+
+void SplitBroadphase::TriggerCandidates(int layer, uint32_t meets, PairSink& sink) {
+  btDbvt& zones = triggers_[size_t(layer)];
+  const uint32_t solid = meets & solidLayers_, trigger = meets & triggerLayers_;
+  int others = 0;
+  for (uint32_t bits = solid; bits; bits &= bits - 1) others += solidCount_[size_t(std::countr_zero(bits))];
+  for (uint32_t bits = trigger; bits; bits &= bits - 1)
+    others += triggerCount_[size_t(std::countr_zero(bits))];
+  std::vector<btBroadphaseProxy*>& list = scratch_;
+  list.clear();
+  LeafList collect(list);
+  if (others >= triggerCount_[size_t(layer)]) {
+    // From the triggers' side: each one's bounds against the trees of the layers it meets.
+    btDbvt::enumLeaves(zones.m_root, collect);
+    Candidates& add = found_;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      btBroadphaseProxy* t = list[i];
+      add.found.clear();
+      if (LayerTest(uint32_t(t->m_collisionFilterMask), t->m_aabbMin, t->m_aabbMax, add)) {
+        std::sort(add.found.begin(), add.found.end());
+        add.found.erase(std::unique(add.found.begin(), add.found.end()), add.found.end());
+      }
+      for (btBroadphaseProxy* p : add.found)
+        if (p != t) sink.Add(t, p);
+    }
+    return;
+  }
+  // From the other side: each object's bounds against this layer's trigger tree.
+  for (uint32_t bits = solid; bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
+    if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+    btDbvt::enumLeaves(layers_[size_t(l)].m_root, collect);
+  }
+  for (uint32_t bits = trigger; bits; bits &= bits - 1)
+    btDbvt::enumLeaves(triggers_[size_t(std::countr_zero(bits))].m_root, collect);
+  if (std::popcount(solid) + std::popcount(trigger) > 1) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  struct Meet : btDbvt::ICollide {
+    PairSink* sink = nullptr;
+    btBroadphaseProxy* other = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      auto* t = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (t != other) sink->Add(t, other);
+    }
+  } meet;
+  meet.sink = &sink;
+  for (btBroadphaseProxy* p : list) {
+    meet.other = p;
+    zones.collideTV(zones.m_root, btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), meet);
+  }
 }
 
 void SplitBroadphase::BuildLayer(int layer) {

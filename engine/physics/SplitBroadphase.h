@@ -19,6 +19,15 @@
 
 namespace haunt::physics_internal {
 
+// Broadphase proxies whose bounds meet a query box.
+struct Candidates : btBroadphaseAabbCallback {
+  std::vector<btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(const_cast<btBroadphaseProxy*>(p));
+    return true;
+  }
+};
+
 class SplitBroadphase : public btBroadphaseInterface {
  public:
   static constexpr int kLayers = 32;
@@ -53,12 +62,25 @@ class SplitBroadphase : public btBroadphaseInterface {
   bool LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
                  btBroadphaseAabbCallback& cb);
 
+  // Every trigger on `layer` with every object on the layers in `meets` whose bounds meet its
+  // own (tree bounds on one side, the proxy's on the other), found from whichever side holds fewer
+  // objects: a zone on each of 2000 citizens that meets only the ghost asks the ghost once, not
+  // 2000 times. Each pair comes once.
+  struct PairSink {
+    virtual void Add(btBroadphaseProxy* trigger, btBroadphaseProxy* other) = 0;
+  };
+  void TriggerCandidates(int layer, uint32_t meets, PairSink& sink);
+  uint32_t triggerLayers() const { return triggerLayers_; }
+
   // Whether a pair of proxies may be kept by the dynamics: a trigger or a dynamic body in it.
   bool MayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
     return IsTrigger(a) || IsTrigger(b) || IsDynamic(a) || IsDynamic(b);
   }
 
   bool withTriggers = true;  // whether ray and box tests visit the triggers
+  // The layers a query may accept. A ray test that leaves out some layer with solids on it looks
+  // only at its layers' trees, and may then report a body on several of them more than once.
+  uint32_t queryLayers = ~0u;
 
  private:
   // A trigger's proxy, ours (solids' belong to `solids_`); a negative id tells them apart.
@@ -77,6 +99,9 @@ class SplitBroadphase : public btBroadphaseInterface {
   std::array<btDbvt, kLayers> layers_;     // solids by layer, leaves as large as `solids_`' own
   std::array<int, kLayers> solidCount_{};  // solids on each layer
   std::array<btDbvt, kLayers> triggers_;   // triggers by layer
+  std::array<int, kLayers> triggerCount_{};
+  std::vector<btBroadphaseProxy*> scratch_;  // of TriggerCandidates
+  Candidates found_;
   // Every solid, with its leaves in `layers_` (null on a layer whose tree is not kept).
   std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;
   std::vector<std::unique_ptr<TriggerProxy>> triggerProxies_;
