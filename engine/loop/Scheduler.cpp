@@ -143,6 +143,18 @@ struct Scheduler::Impl {
       // take the checked path.
       const WaitSlot& w = r.wait;
       if (w.condition || (frameWaits && (w.frame >= frame || !ClockDue(w)))) {
+        // The common ways of staying, decided here: game time not reached, a FramesWhile not woken.
+        if (frameWaits && w.frame < frame) {
+          if (w.kind == WaitKind::Seconds && !w.condition) {  // here only when not yet due
+            keep.push_back(&r);
+            continue;
+          }
+          if (w.kind == WaitKind::FramesWhile && !w.woken) {
+            r.wait.frame = frame;
+            list.push_back(&r);
+            continue;
+          }
+        }
         if (!RunChecked(r, frameWaits, keep, list)) continue;
       }
       // A clock wait, its last act before returning here, is filed here: its entry moves over.

@@ -71,6 +71,7 @@ class NavMeshAgent : public Component {
   void Travel(float dt);
   void FollowPath(float dt, const glm::vec3& position);
   void Turn(float dt);
+  float FirstLeg() const;
   NavMeshSystem* system() const;
 
   glm::vec3 velocity_{0.f};

@@ -35,7 +35,8 @@ void CameraRig::OnLateUpdate() {
   const CameraFraming* frame = framing_.Get();
   if (frame && !frame->isActiveAndEnabled()) frame = nullptr;
   const glm::vec3 focus = frame ? frame->Clamp(go->transform().position()) : go->transform().position();
-  const glm::vec3 want = focus + (frame ? frame->offset : offset);
+  const glm::vec3 off = frame ? frame->offset : offset;
+  const glm::vec3 want = focus + off;
   Transform& t = transform();
   if (!placed_ || smoothing <= 0.f) {
     t.SetPosition(want);
@@ -44,7 +45,9 @@ void CameraRig::OnLateUpdate() {
     const float k = 1.f - std::exp(-smoothing * world().time().unscaledDeltaTime);
     t.SetPosition(t.position() + (want - t.position()) * k);
   }
-  t.LookAt(focus + (frame ? frame->lookOffset : lookOffset));
+  // Looking where the lagging camera's own focus is, not at the ghost itself, keeps the view's direction
+  // fixed: aimed at the ghost, a sideways drift swung the steep view round and the walls tilted on screen.
+  t.LookAt(t.position() - off + (frame ? frame->lookOffset : lookOffset));
 }
 
 }  // namespace haunt

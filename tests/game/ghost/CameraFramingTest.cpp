@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -9,13 +12,17 @@
 namespace haunt::test {
 namespace {
 
-// The rig follows its target; once a level's framing comes up it takes the framing's offsets and keeps
-// its focus inside the framing's box, and a box too small on an axis holds the focus at its middle.
-TEST(CameraFraming, TheLevelsFramingPlacesTheRigAndKeepsItsFocusInTheHouse) {
+// A ghost and a camera rig that follows it.
+struct Follow : ::testing::Test {
   World world;
   GameObject& ghost = world.CreateObject("ghost");
-  auto* rig = world.CreateObject("camera").AddComponent<CameraRig>();
-  rig->target = Ref<GameObject>(&ghost);
+  CameraRig* rig = world.CreateObject("camera").AddComponent<CameraRig>();
+  void SetUp() override { rig->target = Ref<GameObject>(&ghost); }
+};
+
+// The rig follows its target; once a level's framing comes up it takes the framing's offsets and keeps
+// its focus inside the framing's box, and a box too small on an axis holds the focus at its middle.
+TEST_F(Follow, TheLevelsFramingPlacesTheRigAndKeepsItsFocusInTheHouse) {
   rig->smoothing = 0;
   ghost.transform().SetPosition({7, 1, 5});
   world.Step(1.0 / 60);
@@ -43,6 +50,21 @@ TEST(CameraFraming, TheLevelsFramingPlacesTheRigAndKeepsItsFocusInTheHouse) {
   world.Step(1.0 / 60);
   EXPECT_EQ(rig->transform().position(), glm::vec3(7, 1, 5) + rig->offset)
       << "a switched-off framing is ignored";
+}
+
+// A smoothed rig lags behind a drifting ghost but never turns: its view keeps the direction it has at
+// rest, so the house does not tilt on screen while the ghost moves sideways.
+TEST_F(Follow, ASmoothedRigLagsWithoutTurning) {
+  rig->smoothing = 5;
+  world.Step(1.0 / 60);
+  const glm::quat atRest = rig->transform().rotation();
+  for (int i = 0; i < 20; ++i) {
+    ghost.transform().SetPosition({0.1f * float(i), 1, 0});
+    world.Step(1.0 / 60);
+  }
+  EXPECT_LT(rig->transform().position().x, 1.5f) << "the rig lags";
+  EXPECT_GT(rig->transform().position().x, 0.2f) << "but follows";
+  EXPECT_GT(std::abs(glm::dot(rig->transform().rotation(), atRest)), 0.99999f);
 }
 
 }  // namespace
