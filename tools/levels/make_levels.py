@@ -69,7 +69,8 @@ def table(name, pos, w, d, color, rot=None):
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
     t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
-    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    # Seen, not felt. On the boards, whose tops are 0.02 up: under them it showed only in their gaps, in stripes.
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.02, 0], 0, [w + 1.2, 1, d + 1.2]))
     return t
 
 
