@@ -3,9 +3,11 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <functional>
+#include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -600,6 +602,34 @@ struct GlRenderer::Impl {
       quads.insert(quads.end(), {v[i][0], v[i][1], v[i][2], v[i][3], c.r, c.g, c.b, c.a});
   }
 
+  struct UiVertex {
+    glm::vec2 p;
+    glm::vec4 c;
+  };
+  void Triangle(UiVertex a, UiVertex b, UiVertex d) {
+    const glm::vec2 uv = font.whiteUv();
+    for (const UiVertex& v : {a, b, d})
+      quads.insert(quads.end(), {v.p.x, v.p.y, uv.x, uv.y, v.c.r, v.c.g, v.c.b, v.c.a});
+  }
+
+  // A fan inside the rect, its last pixel fading out: there is no multisampling to smooth the edge.
+  void Ellipse(const UiRect& r, glm::vec4 c) {
+    constexpr int kSides = 48;
+    const glm::vec2 centre = r.center(), outer = r.size() * 0.5f;
+    const glm::vec2 inner = glm::max(outer - 1.f, glm::vec2(0.f));
+    const glm::vec4 clear(c.r, c.g, c.b, 0.f);
+    for (int i = 0; i < kSides; ++i) {
+      const float a0 = glm::two_pi<float>() * float(i) / kSides,
+                  a1 = glm::two_pi<float>() * float(i + 1) / kSides;
+      const glm::vec2 d0(std::cos(a0), std::sin(a0)), d1(std::cos(a1), std::sin(a1));
+      const glm::vec2 in0 = centre + inner * d0, in1 = centre + inner * d1;
+      const glm::vec2 out0 = centre + outer * d0, out1 = centre + outer * d1;
+      Triangle({centre, c}, {in0, c}, {in1, c});
+      Triangle({in0, c}, {out0, clear}, {out1, clear});  // the rim, fading out
+      Triangle({in0, c}, {out1, clear}, {in1, c});
+    }
+  }
+
   void Label(const UiDraw& t) {
     if (!font.glyphCount()) return;
     const UiRect& r = t.rect;
@@ -657,6 +687,8 @@ struct GlRenderer::Impl {
     for (const UiDraw& d : list.ui) {
       if (d.kind == UiDraw::Kind::Label)
         Label(d);
+      else if (d.round)
+        Ellipse(d.rect, d.color);
       else
         Quad(d.rect.min, d.rect.max, font.whiteUv(), font.whiteUv(), d.color);
     }

@@ -10,16 +10,18 @@ namespace haunt {
 class World;
 struct Resumable;
 
-enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick };
+enum class WaitKind { NextFrame, Seconds, RealSeconds, Until, While, EndOfFrame, FixedTick, FramesWhile };
 
-// A clock wait made by a coroutine while the wait lists resume it (`armed`): they file it themselves
-// when the coroutine returns to them, which keeps the scheduler out of the coroutine's path.
+// A clock wait made by the coroutine the wait lists are resuming on this thread (`resuming`): they
+// file it themselves when the coroutine returns to them, which keeps the scheduler out of the
+// coroutine's path. Per thread, so the coroutine reaches it without going through its own state.
 struct ClockPost {
-  bool armed = false;  // only while the wait lists resume it, on the main thread
+  const Resumable* resuming = nullptr;
   bool posted = false;
   WaitKind kind = WaitKind::NextFrame;
   double seconds = 0;
 };
+inline thread_local ClockPost t_clockPost;
 
 // What a condition wait carries besides the clock.
 struct WaitCondition {
@@ -38,6 +40,7 @@ struct WaitSlot {
   double at = 0;   // due time of a seconds wait
   std::unique_ptr<WaitCondition> condition;
   std::shared_ptr<Resumable> hold;
+  bool woken = false;  // a FramesWhile wait's condition may have changed (WaitWake)
 };
 
 // A suspended coroutine the scheduler can resume on the main thread: a routine or
@@ -50,7 +53,6 @@ struct Resumable : std::enable_shared_from_this<Resumable> {
   bool canceled = false;
   bool running = false;
   bool onWorker = false;
-  ClockPost clockPost;
   WaitSlot wait;
   World* world = nullptr;
   bool Alive() const { return handle && !finished && !canceled; }

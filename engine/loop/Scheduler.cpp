@@ -120,7 +120,7 @@ struct Scheduler::Impl {
     if (!frameWaits) return true;
     if (w.frame >= time.frameCount) return false;
     if (w.kind == WaitKind::Until) return Test(w);
-    if (w.kind == WaitKind::While) return !Test(w);
+    if (w.kind == WaitKind::While || w.kind == WaitKind::FramesWhile) return !Test(w);
     return ClockDue(w);
   }
 
@@ -131,6 +131,8 @@ struct Scheduler::Impl {
     WaitList keep = std::move(keepScratch);
     current.swap(list);  // `list` now gathers the waits posted while resuming
     const long frame = time.frameCount;
+    ClockPost& post = t_clockPost;
+    const ClockPost outer = post;  // a run inside a resumed step hands the slot back as it found it
     for (Resumable* who : current) {
       Resumable& r = *who;
       if (!r.Alive()) {
@@ -141,28 +143,40 @@ struct Scheduler::Impl {
       // take the checked path.
       const WaitSlot& w = r.wait;
       if (w.condition || (frameWaits && (w.frame >= frame || !ClockDue(w)))) {
-        if (!RunChecked(r, frameWaits, keep)) continue;
+        // The common ways of staying, decided here: game time not reached, a FramesWhile not woken.
+        if (frameWaits && w.frame < frame) {
+          if (w.kind == WaitKind::Seconds && !w.condition) {  // here only when not yet due
+            keep.push_back(&r);
+            continue;
+          }
+          if (w.kind == WaitKind::FramesWhile && !w.woken) {
+            r.wait.frame = frame;
+            list.push_back(&r);
+            continue;
+          }
+        }
+        if (!RunChecked(r, frameWaits, keep, list)) continue;
       }
       // A clock wait, its last act before returning here, is filed here: its entry moves over.
-      r.clockPost.armed = true;
-      r.clockPost.posted = false;
+      post.resuming = &r;
+      post.posted = false;
       r.running = true;
       r.handle.resume();
       r.running = false;
-      r.clockPost.armed = false;
-      const bool posted = r.clockPost.posted;
+      const bool posted = post.posted;
       if (posted) {
         WaitSlot& slot = r.wait;
-        const WaitKind kind = r.clockPost.kind;
+        const WaitKind kind = post.kind;
         slot.kind = kind;
         slot.frame = frame;
-        slot.at = DueTime(kind, r.clockPost.seconds);
+        slot.at = DueTime(kind, post.seconds);
         slot.condition.reset();
         ListFor(kind).push_back(&r);
       }
       if (r.canceled) r.DestroyFrame();
       if (!posted) Unlist(r);  // a coroutine that ended goes now, not with the whole list
     }
+    post = outer;
     if (!keep.empty()) {
       keep.insert(keep.end(), list.begin(), list.end());
       list.swap(keep);
@@ -174,8 +188,17 @@ struct Scheduler::Impl {
   }
 
   // The wait of a condition or one not yet due: true when it is to be resumed now; otherwise it is
-  // kept for a later run or dropped.
-  bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep) {
+  // kept for a later run or dropped. A due FramesWhile wait that is not to be resumed joins the waits
+  // made now (`posted`), as its coroutine's next-frame wait would.
+  bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep, WaitList& posted) {
+    WaitSlot& w = r.wait;
+    const bool framesWhile = frameWaits && w.kind == WaitKind::FramesWhile && w.frame < time.frameCount;
+    if (framesWhile && !w.woken) {  // nothing its condition reads has changed
+      w.frame = time.frameCount;
+      posted.push_back(&r);
+      return false;
+    }
+    if (framesWhile) w.woken = false;
     if (Abandoned(r.wait)) {
       r.Abandon();
       Unlist(r);
@@ -191,7 +214,12 @@ struct Scheduler::Impl {
       return false;
     }
     if (!ready) {
-      keep.push_back(&r);
+      if (framesWhile) {
+        w.frame = time.frameCount;
+        posted.push_back(&r);
+      } else {
+        keep.push_back(&r);
+      }
       return false;
     }
     if (!r.Alive()) {  // the condition stopped it
@@ -210,6 +238,7 @@ struct Scheduler::Impl {
         return time.realtimeSinceStartup >= w.at - 1e-6;
       case WaitKind::Until:
       case WaitKind::While:
+      case WaitKind::FramesWhile:
         return false;  // a condition wait whose condition went missing: Test reports it
       default:
         return true;

@@ -48,10 +48,11 @@ struct ClockAwaiter {
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
     Resumable& r = *h.promise().state;
-    if (r.clockPost.armed) {
-      r.clockPost.posted = true;
-      r.clockPost.kind = kind;
-      r.clockPost.seconds = seconds;
+    ClockPost& post = t_clockPost;
+    if (post.resuming == &r) {
+      post.posted = true;
+      post.kind = kind;
+      post.seconds = seconds;
       return;
     }
     ScheduleWait(r, kind, seconds);
@@ -96,6 +97,45 @@ inline WaitAwaiter WaitUntil(std::function<bool()> p) {
 inline WaitAwaiter WaitWhile(std::function<bool()> p) {
   return MakeWait(WaitKind::While, 0, std::move(p));
 }
+// What wakes a WaitFramesWhile: the owner of the state its condition reads raises it whenever that
+// state may have come to answer differently. A coroutine that is not waiting on it ignores it.
+class WaitWake {
+ public:
+  void Raise() const {
+    if (flag_) *flag_ = true;
+  }
+  void Clear() { flag_.reset(); }
+  bool armed() const { return flag_ != nullptr; }
+
+ private:
+  friend struct FramesWhileAwaiter;
+  std::shared_ptr<bool> flag_;  // the waiting coroutine's WaitSlot::woken, which it keeps alive
+};
+
+// `while (p()) co_await NextFrame();` for a condition that stays true for many frames: the wait list
+// asks `p` only in a frame after `wake` was raised, and otherwise files the wait again as the
+// next-frame wait would be filed, so the coroutine keeps its place among the frame's resumes
+// without being resumed, nor `p` reading anything, every frame.
+struct FramesWhileAwaiter {
+  WaitRequest req;
+  WaitWake& wake;
+  bool await_ready() const { return !req.predicate(); }
+  template <HasResumableState P>
+  void await_suspend(std::coroutine_handle<P> h) {
+    std::shared_ptr<Resumable> r = h.promise().state;
+    r->wait.woken = false;
+    wake.flag_ = std::shared_ptr<bool>(r, &r->wait.woken);
+    ScheduleWait(*r, std::move(req));
+  }
+  void await_resume() const noexcept {}
+};
+inline FramesWhileAwaiter WaitFramesWhile(std::function<bool()> p, WaitWake& wake) {
+  FramesWhileAwaiter a{{}, wake};
+  a.req.kind = WaitKind::FramesWhile;
+  a.req.predicate = std::move(p);
+  return a;
+}
+
 // A condition wait that is abandoned (never resumes) once `owner` is destroyed.
 inline WaitAwaiter WaitUntil(std::function<bool()> p, Object* owner) {
   auto a = MakeWait(WaitKind::Until, 0, std::move(p));
@@ -109,7 +149,8 @@ struct SwitchToWorker {
   bool await_ready() const noexcept { return false; }
   template <HasResumableState P>
   void await_suspend(std::coroutine_handle<P> h) {
-    h.promise().state->clockPost.armed = false;  // the worker files its waits the usual way
+    // The worker files its waits the usual way.
+    if (t_clockPost.resuming == h.promise().state.get()) t_clockPost.resuming = nullptr;
     ScheduleOnWorker(h.promise().state);
   }
   void await_resume() const noexcept {}

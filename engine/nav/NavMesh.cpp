@@ -49,6 +49,16 @@ float HorizontalDistance(const glm::vec3& a, const glm::vec3& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
 
+// HorizontalDistance(a, b) <= reach, asking hypot only near the rim: the squares of two floats add
+// up in double within a part in 1e15, far inside the margin either way.
+bool WithinHorizontally(const glm::vec3& a, const glm::vec3& b, float reach) {
+  const double dx = double(a.x) - double(b.x), dz = double(a.z) - double(b.z);
+  const double d2 = dx * dx + dz * dz, r2 = double(reach) * double(reach);
+  if (reach > 0.f && d2 < r2 * (1 - 1e-5)) return true;
+  if (reach > 0.f && d2 > r2 * (1 + 1e-5)) return false;
+  return HorizontalDistance(a, b) <= reach;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -95,7 +105,7 @@ struct NavMesh::Impl {
     if (dtStatusFailed(query->findNearestPoly(&center.x, extents, &filter, &ref, nearest)) || !ref)
       return false;
     on = glm::vec3(nearest[0], nearest[1], nearest[2]);
-    return HorizontalDistance(on, p) <= horizontalReach + 1e-4f;
+    return WithinHorizontally(on, p, horizontalReach + 1e-4f);
   }
 
   bool Snap(const glm::vec3& p, dtPolyRef& ref, glm::vec3& on) const {

@@ -53,6 +53,7 @@ void NavMeshAgent::OnDisable() {
 
 void NavMeshAgent::OnDestroy() {
   if (NavMeshSystem* s = system()) s->Unregister(this);
+  arrival_.Raise();
 }
 
 void NavMeshAgent::SetVelocity(const glm::vec3& v) {
@@ -66,12 +67,24 @@ bool NavMeshAgent::isOnNavMesh() const {
          s->mesh().IsOnMesh(transform().position(), s->mesh().settings().snapDistance);
 }
 
+// The first term of remainingDistance()'s sum. Adding the later legs (never negative) cannot make
+// a float sum smaller, so it is a lower bound that gives the same answer wherever it settles one.
+float NavMeshAgent::FirstLeg() const {
+  return glm::distance(transform().position(), path_.corners[nextCorner_]);
+}
+
 float NavMeshAgent::remainingDistance() const {
   if (!hasPath_ || nextCorner_ >= path_.corners.size()) return 0.f;
-  float left = glm::distance(transform().position(), path_.corners[nextCorner_]);
+  float left = FirstLeg();
   for (size_t i = nextCorner_ + 1; i < path_.corners.size(); ++i)
     left += glm::distance(path_.corners[i - 1], path_.corners[i]);
   return left;
+}
+
+bool NavMeshAgent::HasWayToGo() const {
+  if (pathStatus() == NavPathStatus::Invalid) return false;
+  if (hasPath_ && nextCorner_ < path_.corners.size() && FirstLeg() > stoppingDistance) return true;
+  return remainingDistance() > stoppingDistance;
 }
 
 bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavPath& path) const {
@@ -82,6 +95,7 @@ bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavPath& path) const {
 }
 
 bool NavMeshAgent::SetDestination(const glm::vec3& target) {
+  arrival_.Raise();
   destination_ = target;
   hasPath_ = CalculatePath(target, path_);
   pathPending_ = hasPath_;
@@ -90,6 +104,7 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 }
 
 void NavMeshAgent::ResetPath() {
+  arrival_.Raise();
   hasPath_ = false;
   pathPending_ = false;
   path_.Clear();
@@ -116,6 +131,11 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 }
 
 void NavMeshAgent::Move(float dt) {
+  Travel(dt);
+  if (arrival_.armed() && !HasWayToGo()) arrival_.Raise();
+}
+
+void NavMeshAgent::Travel(float dt) {
   pathPending_ = false;
   const NavMesh& mesh = system()->mesh();
   if (dt <= 0.f) return;
@@ -150,18 +170,26 @@ void NavMeshAgent::Move(float dt) {
 }
 
 void NavMeshAgent::FollowPath(float dt, const glm::vec3& position) {
-  const float remaining = remainingDistance();
   const float stopAt = std::max(0.f, stoppingDistance - kArriveMargin);
-  const float toGo = remaining - stopAt;
-  if (toGo <= 1e-4f) {
-    velocity_ = glm::vec3(0.f);
-    if (remaining <= kAtEnd) ResetPath();  // on the end point itself: the path is done
-    return;
-  }
   // Speed up towards `speed`, but never faster than lets the agent brake to rest where it must stop.
   float s = std::min(glm::length(velocity_) + acceleration * dt, speed);
-  s = std::min(s, std::sqrt(2.f * acceleration * toGo));
-  float step = std::min(s * dt, toGo);
+  float step;
+  // Far from the end the first leg alone decides (see FirstLeg): every test below comes out as it
+  // would with the whole remaining distance, so the path is summed only near its end.
+  const float nearToGo = nextCorner_ < path_.corners.size() ? FirstLeg() - stopAt : 0.f;
+  if (nearToGo > 1e-4f && s <= std::sqrt(2.f * acceleration * nearToGo) && s * dt <= nearToGo) {
+    step = s * dt;
+  } else {
+    const float remaining = remainingDistance();
+    const float toGo = remaining - stopAt;
+    if (toGo <= 1e-4f) {
+      velocity_ = glm::vec3(0.f);
+      if (remaining <= kAtEnd) ResetPath();  // on the end point itself: the path is done
+      return;
+    }
+    s = std::min(s, std::sqrt(2.f * acceleration * toGo));
+    step = std::min(s * dt, toGo);
+  }
 
   glm::vec3 p = position;
   while (step > 0.f && nextCorner_ < path_.corners.size()) {

@@ -40,6 +40,12 @@ class NavMeshAgent : public Component {
   NavPathStatus pathStatus() const { return path_.status; }
   // Distance along the path from the agent to its end; 0 without a path.
   float remainingDistance() const;
+  // A path that is not invalid whose end is farther than stoppingDistance.
+  bool HasWayToGo() const;
+  // Raised after each of its moves that ends without a way to go, and whenever its path changes or it
+  // goes: what a walk waiting to arrive waits on (WaitFramesWhile). Moving its object by other means,
+  // or changing stoppingDistance, is seen at its next move.
+  WaitWake& arrivalWake() { return arrival_; }
   const NavPath& path() const { return path_; }
   const glm::vec3& destination() const { return destination_; }
 
@@ -62,8 +68,10 @@ class NavMeshAgent : public Component {
  private:
   friend class NavMeshSystem;
   void Move(float dt);  // one frame of motion, called by the system
+  void Travel(float dt);
   void FollowPath(float dt, const glm::vec3& position);
   void Turn(float dt);
+  float FirstLeg() const;
   NavMeshSystem* system() const;
 
   glm::vec3 velocity_{0.f};
@@ -74,6 +82,7 @@ class NavMeshAgent : public Component {
   size_t nextCorner_ = 1;
   glm::vec3 destination_{0.f};
   unsigned long long serial_ = 0;  // creation order among agents
+  WaitWake arrival_;
 };
 
 }  // namespace haunt

@@ -47,7 +47,7 @@ struct PhysicsWorld::Impl::Mover {
   bool Sweep(const glm::vec3& p, const glm::vec3& motion, float& frac, glm::vec3& normal) {
     btTransform from = Pose(p, glm::quat(1, 0, 0, 0)), to = Pose(p + motion, glm::quat(1, 0, 0, 0));
     SweepCB cb(from.getOrigin(), to.getOrigin(), filter);
-    TriggerScope scope(*impl.broadphase, filter.triggers);
+    QueryScope scope(*impl.broadphase, filter.triggers, filter.Layers());
     impl.dyn->convexSweepTest(shape, from, to, cb, 0.f);
     if (!cb.hasHit()) return false;
     frac = float(cb.m_closestHitFraction);
@@ -149,7 +149,7 @@ struct PhysicsWorld::Impl::Mover {
       } cb;
       cb.filter = filter;
       cb.self = obj;
-      TriggerScope scope(*impl.broadphase, filter.triggers);
+      QueryScope scope(*impl.broadphase, filter.triggers, filter.Layers());
       impl.dyn->contactTest(obj, cb);
       if (cb.depth <= 0) break;
       p += cb.push * 1.001f;

@@ -148,23 +148,40 @@ class Dispatcher : public btCollisionDispatcher {
   }
 };
 
-// Ray and box tests visit the triggers only when the filter wants them.
-struct TriggerScope {
-  TriggerScope(SplitBroadphase& b, bool want) : bp(b), before(b.withTriggers) { bp.withTriggers = want; }
-  ~TriggerScope() { bp.withTriggers = before; }
-  TriggerScope(const TriggerScope&) = delete;
-  TriggerScope& operator=(const TriggerScope&) = delete;
-  SplitBroadphase& bp;
-  bool before;  // a query made from inside another's callback hands the setting back
+// Bullet's dynamics world, saving a kinematic body's motion in full (the angular part costs a
+// rotation conversion) only for a body the solver reads: one in a contact manifold or a
+// constraint. The others get what is read of them after the step: their linear velocity and pose.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  std::vector<btRigidBody*> kinematic;  // the world's kinematic bodies, listed before each step
+
+ protected:
+  void saveKinematicState(btScalar dt) override;
+  void solveConstraints(btContactSolverInfo& info) override;
+
+ private:
+  btScalar savedDt_ = 0;
+  std::vector<btRigidBody*> pending_, read_;
 };
 
-// Broadphase proxies whose bounds meet a query box.
-struct Candidates : btBroadphaseAabbCallback {
-  std::vector<btBroadphaseProxy*> found;
-  bool process(const btBroadphaseProxy* p) override {
-    found.push_back(const_cast<btBroadphaseProxy*>(p));
-    return true;
+// Ray and box tests visit the triggers only when the filter wants them, and ray tests only the
+// layers it may accept.
+struct QueryScope {
+  QueryScope(SplitBroadphase& b, bool triggers, uint32_t layers)
+      : bp(b), triggersBefore(b.withTriggers), layersBefore(b.queryLayers) {
+    bp.withTriggers = triggers;
+    bp.queryLayers = layers;
   }
+  ~QueryScope() {
+    bp.withTriggers = triggersBefore;
+    bp.queryLayers = layersBefore;
+  }
+  QueryScope(const QueryScope&) = delete;
+  QueryScope& operator=(const QueryScope&) = delete;
+  SplitBroadphase& bp;
+  bool triggersBefore;  // a query made from inside another's callback hands the settings back
+  uint32_t layersBefore;
 };
 
 }  // namespace physics_internal
@@ -188,7 +205,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::unique_ptr<Dispatcher> dispatcher;
   std::unique_ptr<SplitBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
-  std::unique_ptr<btDiscreteDynamicsWorld> dyn;
+  std::unique_ptr<DynamicsWorld> dyn;
 
   std::vector<std::unique_ptr<ColliderProxy>> colliders;  // registration order
   std::vector<std::unique_ptr<BodyProxy>> bodies;         // parents before children
@@ -210,7 +227,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     ColliderProxy* b;
   };
   std::vector<Pair> pairs;  // reporting pairs of the last step, sorted
-  Candidates candidates;    // scratch of FindTriggerPairs
   std::vector<Ref<Component>> deliverScratch;
 
   static bool Less(const ColliderProxy* a, const ColliderProxy* b) {
@@ -327,6 +343,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     const void* skipOwner = nullptr;          // colliders carried by the moving controller
     const PhysicsSettings* matrix = nullptr;  // when set, colliders ignored by `layer` are skipped
     int layer = 0;
+    // Every layer a collider may be on to be accepted.
+    uint32_t Layers() const { return mask.value & (matrix ? matrix->CollidesWith(layer).value : ~0u); }
     bool Accept(const ColliderProxy& c) const {
       if (!c.alive || (c.trigger && !triggers) || !mask.Contains(c.layer)) return false;
       if (skipOwner && c.owner == skipOwner) return false;

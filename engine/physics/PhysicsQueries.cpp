@@ -36,7 +36,7 @@ std::optional<RaycastHit> PhysicsWorld::Impl::Ray(const glm::vec3& origin, const
   float dist = std::min(maxDist, kBigDistance);
   btVector3 from = ToBt(origin), to = ToBt(origin + d * dist);
   RayCB cb(from, to, f);
-  TriggerScope scope(*broadphase, f.triggers);
+  QueryScope scope(*broadphase, f.triggers, f.Layers());
   dyn->rayTest(from, to, cb);
   if (!cb.hit) return std::nullopt;
   RaycastHit h;
@@ -71,7 +71,7 @@ std::vector<ColliderProxy*> PhysicsWorld::Impl::Overlap(const btCollisionShape& 
   OverlapCB cb;
   cb.filter = f;
   cb.probe = &probe;
-  TriggerScope scope(*broadphase, f.triggers);
+  QueryScope scope(*broadphase, f.triggers, f.Layers());
   dyn->contactTest(&probe, cb);
   std::sort(cb.found.begin(), cb.found.end(), Less);
   cb.found.erase(std::unique(cb.found.begin(), cb.found.end()), cb.found.end());

@@ -48,27 +48,24 @@ auto PhysicsWorld::Impl::FindTriggerPairs() -> std::vector<Pair> {
   PairCollector cb;
   cb.out = &found;
   cb.settings = &settings;
+  struct Test : SplitBroadphase::PairSink {
+    Impl* impl = nullptr;
+    PairCollector* cb = nullptr;
+    void Add(btBroadphaseProxy* tp, btBroadphaseProxy* p) override {
+      if (!TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, p->m_aabbMin, p->m_aabbMax)) return;
+      if (!impl->needBroadphaseCollision(tp, p)) return;
+      cb->last = nullptr;
+      impl->dyn->contactPairTest(static_cast<btCollisionObject*>(tp->m_clientObject),
+                                 static_cast<btCollisionObject*>(p->m_clientObject), *cb);
+    }
+  } test;
+  test.impl = this;
+  test.cb = &cb;
   dispatcher->query = true;
-  for (auto& up : colliders) {
-    auto& c = *up;
-    if (!c.trigger || !c.object || !c.alive) continue;
-    auto* tp = c.object->getBroadphaseHandle();
-    if (!tp) continue;
-    candidates.found.clear();
-    // Only the layers this trigger meets; a body on several of them comes once.
-    if (broadphase->LayerTest(uint32_t(tp->m_collisionFilterMask), tp->m_aabbMin, tp->m_aabbMax,
-                              candidates)) {
-      std::sort(candidates.found.begin(), candidates.found.end());
-      candidates.found.erase(std::unique(candidates.found.begin(), candidates.found.end()),
-                             candidates.found.end());
-    }
-    for (auto* p : candidates.found) {
-      if (p == tp || !TestAabbAgainstAabb2(tp->m_aabbMin, tp->m_aabbMax, p->m_aabbMin, p->m_aabbMax))
-        continue;
-      if (!needBroadphaseCollision(tp, p)) continue;
-      cb.last = nullptr;
-      dyn->contactPairTest(c.object.get(), static_cast<btCollisionObject*>(p->m_clientObject), cb);
-    }
+  // Only the layers a trigger meets; the pairs are sorted after, so the order they come in is free.
+  for (uint32_t bits = broadphase->triggerLayers(); bits; bits &= bits - 1) {
+    const int layer = std::countr_zero(bits);
+    broadphase->TriggerCandidates(layer, MeetMask(1u << layer), test);
   }
   dispatcher->query = false;
   std::sort(found.begin(), found.end(), PairLess);

@@ -98,12 +98,60 @@ bool NearPose(const btTransform& a, const btTransform& b) {
 
 }  // namespace
 
+namespace physics_internal {
+
+void DynamicsWorld::saveKinematicState(btScalar dt) {
+  pending_.clear();
+  savedDt_ = dt;
+  if (dt == 0) return;  // Bullet saves nothing then either
+  for (btRigidBody* body : kinematic)
+    if (body->getActivationState() != ISLAND_SLEEPING) pending_.push_back(body);
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  if (!pending_.empty()) {
+    read_.clear();
+    auto note = [&](const btCollisionObject* o) {
+      if (auto* rb = btRigidBody::upcast(o); rb && rb->isKinematicObject())
+        read_.push_back(const_cast<btRigidBody*>(rb));
+    };
+    for (int i = 0, n = m_dispatcher1->getNumManifolds(); i < n; ++i) {
+      const btPersistentManifold* m = m_dispatcher1->getManifoldByIndexInternal(i);
+      note(m->getBody0());
+      note(m->getBody1());
+    }
+    for (int i = 0; i < m_constraints.size(); ++i) {
+      const btTypedConstraint* c = m_constraints[i];
+      note(&c->getRigidBodyA());
+      note(&c->getRigidBodyB());
+    }
+    std::sort(read_.begin(), read_.end());
+    for (btRigidBody* body : pending_) {
+      if (std::binary_search(read_.begin(), read_.end(), body)) {
+        body->saveKinematicState(savedDt_);
+        continue;
+      }
+      // Bullet's own linear velocity, to the bit.
+      const btVector3 v =
+          (body->getWorldTransform().getOrigin() - body->getInterpolationWorldTransform().getOrigin()) /
+          savedDt_;
+      body->setLinearVelocity(v);
+      body->setInterpolationLinearVelocity(v);
+      body->setInterpolationWorldTransform(body->getWorldTransform());
+    }
+    pending_.clear();
+  }
+  btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+}  // namespace physics_internal
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher = std::make_unique<Dispatcher>(&config);
   broadphase = std::make_unique<SplitBroadphase>();
   broadphase->getOverlappingPairCache()->setOverlapFilterCallback(this);
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dyn = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
+  dyn = std::make_unique<DynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
   dyn->setForceUpdateAllAabbs(false);
 }
 
@@ -139,6 +187,7 @@ Rigidbody* PhysicsWorld::Impl::FindBody(const Collider& c) {
 
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(uint32_t(p0->m_collisionFilterMask) & uint32_t(p1->m_collisionFilterGroup))) return false;
+  if (!broadphase->MayPair(p0, p1)) return false;  // decided without reading the objects
   auto* t0 = TagOf(static_cast<btCollisionObject*>(p0->m_clientObject));
   auto* t1 = TagOf(static_cast<btCollisionObject*>(p1->m_clientObject));
   if (!t0 || !t1) return false;
@@ -464,6 +513,7 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     SortBodies();
     riders.clear();
   }
+  if (preStep) dyn->kinematic.clear();
   // A step moves only colliders riding on a body or controller, unless constraints run.
   const bool ridersOnly = afterStep && constraints.empty();
   auto syncCollider = [&](ColliderProxy& c) {
@@ -568,6 +618,7 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
   auto* body = b.body.get();
   if (b.kinematic) {
     // Kinematic bodies move to their target during the step; velocity lets contacts push.
+    if (b.inWorld) dyn->kinematic.push_back(body);
     glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
     glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
     const bool targeted = rb.targetPosition_ || rb.targetRotation_;

@@ -15,6 +15,15 @@ struct LeafTester : btDbvt::ICollide {
   void Process(const btDbvtNode* leaf) override { cb.process(static_cast<btBroadphaseProxy*>(leaf->data)); }
 };
 
+// Collects the proxies of a tree's leaves.
+struct LeafList : btDbvt::ICollide {
+  explicit LeafList(std::vector<btBroadphaseProxy*>& o) : out(o) {}
+  std::vector<btBroadphaseProxy*>& out;
+  void Process(const btDbvtNode* leaf) override {
+    out.push_back(static_cast<btBroadphaseProxy*>(leaf->data));
+  }
+};
+
 }  // namespace
 
 SplitBroadphase::SplitBroadphase() = default;
@@ -34,14 +43,27 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
       proxy->leaves.push_back(triggers_[std::countr_zero(bits)].insert(volume, proxy.get()));
     triggerLayers_ |= uint32_t(group);
+    for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
+      ++triggerCount_[size_t(std::countr_zero(bits))];
     triggerProxies_.push_back(std::move(proxy));
     return triggerProxies_.back().get();
   }
+  const bool dynamic = object && !object->isStaticOrKinematicObject();
+  // Without a dynamic body among the solids nothing pairs with a new static or kinematic one.
+  solids_.m_deferedcollide = !dynamic && dynamicCount_ == 0;
   btBroadphaseProxy* proxy =
       solids_.createProxy(aabbMin, aabbMax, shapeType, userPtr, group, mask, dispatcher);
+  solids_.m_deferedcollide = false;
+  const size_t id = size_t(proxy->m_uniqueId);
+  if (dynamic_.size() <= id) dynamic_.resize(id + 1, 0);
+  dynamic_[id] = dynamic;
+  dynamicCount_ += dynamic;
   auto& leaves = solidLeaves_[proxy];
-  for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1)
-    leaves.push_back(layers_[std::countr_zero(bits)].insert(volume, proxy));
+  for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
+    ++solidCount_[size_t(l)];
+    leaves.push_back(treeLayers_ & (1u << l) ? layers_[size_t(l)].insert(volume, proxy) : nullptr);
+  }
   solidLayers_ |= uint32_t(group);
   return proxy;
 }
@@ -53,6 +75,7 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     for (uint32_t bits = uint32_t(t->m_collisionFilterGroup); bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
       triggers_[l].remove(t->leaves[i++]);
+      --triggerCount_[size_t(l)];
       if (!triggers_[l].m_root) triggerLayers_ &= ~(1u << l);
     }
     const size_t slot = t->slot;
@@ -65,10 +88,14 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     int i = 0;
     for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
-      layers_[l].remove(it->second[i++]);
-      if (!layers_[l].m_root) solidLayers_ &= ~(1u << l);
+      if (btDbvtNode* leaf = it->second[size_t(i++)]) layers_[size_t(l)].remove(leaf);
+      if (--solidCount_[size_t(l)] == 0) solidLayers_ &= ~(1u << l);
     }
     solidLeaves_.erase(it);
+  }
+  if (IsDynamic(proxy)) {
+    dynamic_[size_t(proxy->m_uniqueId)] = 0;
+    --dynamicCount_;
   }
   solids_.destroyProxy(proxy, dispatcher);
 }
@@ -93,14 +120,17 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
   // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
   auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
   const btDbvtVolume before = dp->leaf->volume;
+  solids_.m_deferedcollide = dynamicCount_ == 0;  // no pair to find (see the header)
   solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
-  if (!NotEqual(before, dp->leaf->volume)) return;
+  solids_.m_deferedcollide = false;
+  if (!(uint32_t(proxy->m_collisionFilterGroup) & treeLayers_) || !NotEqual(before, dp->leaf->volume)) return;
   auto it = solidLeaves_.find(proxy);
   if (it == solidLeaves_.end()) return;
   int i = 0;
   for (uint32_t bits = uint32_t(proxy->m_collisionFilterGroup); bits; bits &= bits - 1) {
     btDbvtVolume volume = dp->leaf->volume;
-    layers_[std::countr_zero(bits)].update(it->second[i++], volume);
+    if (btDbvtNode* leaf = it->second[size_t(i++)])
+      layers_[size_t(std::countr_zero(bits))].update(leaf, volume);
   }
 }
 
@@ -111,13 +141,25 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 
 void SplitBroadphase::rayTest(const btVector3& from, const btVector3& to, btBroadphaseRayCallback& cb,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-  solids_.rayTest(from, to, cb, aabbMin, aabbMax);
-  if (!withTriggers) return;
   LeafTester<btBroadphaseRayCallback> tester(cb);
-  for (auto& tree : triggers_)
-    if (tree.m_root)
-      tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
-                           aabbMin, aabbMax, stack_, tester);
+  auto test = [&](btDbvt& tree) {
+    tree.rayTestInternal(tree.m_root, from, to, cb.m_rayDirectionInverse, cb.m_signs, cb.m_lambda_max,
+                         aabbMin, aabbMax, stack_, tester);
+  };
+  // A sight line asks for walls and furniture: it need not pass every citizen's capsule.
+  const uint32_t solid = queryLayers & solidLayers_;
+  if (solid == solidLayers_) {
+    solids_.rayTest(from, to, cb, aabbMin, aabbMax);
+  } else {
+    for (uint32_t bits = solid; bits; bits &= bits - 1) {
+      const int l = std::countr_zero(bits);
+      if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+      test(layers_[size_t(l)]);
+    }
+  }
+  if (!withTriggers) return;
+  for (uint32_t bits = queryLayers & triggerLayers_; bits; bits &= bits - 1)
+    test(triggers_[size_t(std::countr_zero(bits))]);
 }
 
 void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
@@ -141,7 +183,8 @@ bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
     repeats = std::popcount(solid) > 1;
     for (uint32_t bits = solid; bits; bits &= bits - 1) {
       const int l = std::countr_zero(bits);
-      layers_[l].collideTV(layers_[l].m_root, volume, tester);
+      if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+      layers_[size_t(l)].collideTV(layers_[size_t(l)].m_root, volume, tester);
     }
   }
   for (uint32_t bits = layers & triggerLayers_; bits; bits &= bits - 1) {
@@ -149,6 +192,71 @@ bool SplitBroadphase::LayerTest(uint32_t layers, const btVector3& aabbMin, const
     triggers_[l].collideTV(triggers_[l].m_root, volume, tester);
   }
   return repeats;
+}
+
+void SplitBroadphase::TriggerCandidates(int layer, uint32_t meets, PairSink& sink) {
+  btDbvt& zones = triggers_[size_t(layer)];
+  const uint32_t solid = meets & solidLayers_, trigger = meets & triggerLayers_;
+  int others = 0;
+  for (uint32_t bits = solid; bits; bits &= bits - 1) others += solidCount_[size_t(std::countr_zero(bits))];
+  for (uint32_t bits = trigger; bits; bits &= bits - 1)
+    others += triggerCount_[size_t(std::countr_zero(bits))];
+  std::vector<btBroadphaseProxy*>& list = scratch_;
+  list.clear();
+  LeafList collect(list);
+  if (others >= triggerCount_[size_t(layer)]) {
+    // From the triggers' side: each one's bounds against the trees of the layers it meets.
+    btDbvt::enumLeaves(zones.m_root, collect);
+    Candidates& add = found_;
+    for (size_t i = 0, n = list.size(); i < n; ++i) {
+      btBroadphaseProxy* t = list[i];
+      add.found.clear();
+      if (LayerTest(uint32_t(t->m_collisionFilterMask), t->m_aabbMin, t->m_aabbMax, add)) {
+        std::sort(add.found.begin(), add.found.end());
+        add.found.erase(std::unique(add.found.begin(), add.found.end()), add.found.end());
+      }
+      for (btBroadphaseProxy* p : add.found)
+        if (p != t) sink.Add(t, p);
+    }
+    return;
+  }
+  // From the other side: each object's bounds against this layer's trigger tree.
+  for (uint32_t bits = solid; bits; bits &= bits - 1) {
+    const int l = std::countr_zero(bits);
+    if (!(treeLayers_ & (1u << l))) BuildLayer(l);
+    btDbvt::enumLeaves(layers_[size_t(l)].m_root, collect);
+  }
+  for (uint32_t bits = trigger; bits; bits &= bits - 1)
+    btDbvt::enumLeaves(triggers_[size_t(std::countr_zero(bits))].m_root, collect);
+  if (std::popcount(solid) + std::popcount(trigger) > 1) {
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+  }
+  struct Meet : btDbvt::ICollide {
+    PairSink* sink = nullptr;
+    btBroadphaseProxy* other = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      auto* t = static_cast<btBroadphaseProxy*>(leaf->data);
+      if (t != other) sink->Add(t, other);
+    }
+  } meet;
+  meet.sink = &sink;
+  for (btBroadphaseProxy* p : list) {
+    meet.other = p;
+    zones.collideTV(zones.m_root, btDbvtVolume::FromMM(p->m_aabbMin, p->m_aabbMax), meet);
+  }
+}
+
+void SplitBroadphase::BuildLayer(int layer) {
+  const uint32_t bit = 1u << layer;
+  treeLayers_ |= bit;
+  for (auto& [proxy, leaves] : solidLeaves_) {
+    const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
+    if (!(group & bit)) continue;
+    const btDbvtVolume volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
+    leaves[size_t(std::popcount(group & (bit - 1)))] =
+        layers_[size_t(layer)].insert(volume, const_cast<btBroadphaseProxy*>(proxy));
+  }
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

@@ -1,8 +1,14 @@
 #pragma once
 // The world's broadphase: the dynamics' pair search runs over solid objects only, while triggers
 // sit in trees of their own, one per layer. Every object is also kept in a tree per layer it is
-// on, so the trigger pass looks only at the layers a trigger meets. Ray and box tests see both
+// on (that tree is made when a trigger first asks for its layer and kept from then on), so the
+// trigger pass looks only at the layers a trigger meets. Ray and box tests see both
 // kinds unless `withTriggers` is off. Only engine/physics includes this.
+//
+// The dynamics keep only pairs with a dynamic body in them, so while the world holds none a moving
+// static or kinematic object is not paired at all: Bullet's search would find candidates only to
+// have them turned down. With a dynamic body present every object is paired as in Bullet's own
+// broadphase (its candidate count paces the pair cache's clean-up).
 #include <btBulletCollisionCommon.h>
 
 #include <array>
@@ -12,6 +18,15 @@
 #include <vector>
 
 namespace haunt::physics_internal {
+
+// Broadphase proxies whose bounds meet a query box.
+struct Candidates : btBroadphaseAabbCallback {
+  std::vector<btBroadphaseProxy*> found;
+  bool process(const btBroadphaseProxy* p) override {
+    found.push_back(const_cast<btBroadphaseProxy*>(p));
+    return true;
+  }
+};
 
 class SplitBroadphase : public btBroadphaseInterface {
  public:
@@ -47,7 +62,25 @@ class SplitBroadphase : public btBroadphaseInterface {
   bool LayerTest(uint32_t layers, const btVector3& aabbMin, const btVector3& aabbMax,
                  btBroadphaseAabbCallback& cb);
 
+  // Every trigger on `layer` with every object on the layers in `meets` whose bounds meet its
+  // own (tree bounds on one side, the proxy's on the other), found from whichever side holds fewer
+  // objects: a zone on each of 2000 citizens that meets only the ghost asks the ghost once, not
+  // 2000 times. Each pair comes once.
+  struct PairSink {
+    virtual void Add(btBroadphaseProxy* trigger, btBroadphaseProxy* other) = 0;
+  };
+  void TriggerCandidates(int layer, uint32_t meets, PairSink& sink);
+  uint32_t triggerLayers() const { return triggerLayers_; }
+
+  // Whether a pair of proxies may be kept by the dynamics: a trigger or a dynamic body in it.
+  bool MayPair(const btBroadphaseProxy* a, const btBroadphaseProxy* b) const {
+    return IsTrigger(a) || IsTrigger(b) || IsDynamic(a) || IsDynamic(b);
+  }
+
   bool withTriggers = true;  // whether ray and box tests visit the triggers
+  // The layers a query may accept. A ray test that leaves out some layer with solids on it looks
+  // only at its layers' trees, and may then report a body on several of them more than once.
+  uint32_t queryLayers = ~0u;
 
  private:
   // A trigger's proxy, ours (solids' belong to `solids_`); a negative id tells them apart.
@@ -57,14 +90,26 @@ class SplitBroadphase : public btBroadphaseInterface {
     std::vector<btDbvtNode*> leaves;  // in `triggers_`, one per layer bit
   };
   static bool IsTrigger(const btBroadphaseProxy* p) { return p->m_uniqueId < 0; }
+  void BuildLayer(int layer);  // makes the layer's tree from the solids on it, kept from then on
+  bool IsDynamic(const btBroadphaseProxy* p) const {
+    return p->m_uniqueId > 0 && size_t(p->m_uniqueId) < dynamic_.size() && dynamic_[size_t(p->m_uniqueId)];
+  }
 
   btDbvtBroadphase solids_;
-  std::array<btDbvt, kLayers> layers_;    // solids by layer, leaves as large as `solids_`' own
-  std::array<btDbvt, kLayers> triggers_;  // triggers by layer
-  std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;  // in `layers_`
+  std::array<btDbvt, kLayers> layers_;     // solids by layer, leaves as large as `solids_`' own
+  std::array<int, kLayers> solidCount_{};  // solids on each layer
+  std::array<btDbvt, kLayers> triggers_;   // triggers by layer
+  std::array<int, kLayers> triggerCount_{};
+  std::vector<btBroadphaseProxy*> scratch_;  // of TriggerCandidates
+  Candidates found_;
+  // Every solid, with its leaves in `layers_` (null on a layer whose tree is not kept).
+  std::unordered_map<const btBroadphaseProxy*, std::vector<btDbvtNode*>> solidLeaves_;
   std::vector<std::unique_ptr<TriggerProxy>> triggerProxies_;
-  uint32_t solidLayers_ = 0, triggerLayers_ = 0;  // layers whose tree has leaves
+  uint32_t solidLayers_ = 0, triggerLayers_ = 0;  // layers with solids, with triggers
+  uint32_t treeLayers_ = 0;                       // layers whose tree in `layers_` is kept
   int nextTriggerId_ = -1;
+  std::vector<uint8_t> dynamic_;  // by a solid proxy's id: whether its object is a dynamic body
+  int dynamicCount_ = 0;          // dynamic bodies among the solids
   btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 

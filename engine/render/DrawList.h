@@ -137,7 +137,8 @@ struct ParticleDraw {
 struct UiDraw {
   enum class Kind { Rect, Label };
   Kind kind = Kind::Rect;
-  UiRect rect;  // a rect's shown part (fill applied); a label's box
+  UiRect rect;         // a rect's shown part (fill applied); a label's box
+  bool round = false;  // a rect drawn as the ellipse inside it
   glm::vec4 color{1};
   std::string text;
   float pixelSize = 0;  // a label's font size in screen pixels

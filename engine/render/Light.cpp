@@ -18,6 +18,7 @@ HAUNT_REGISTER(Light) {
   t.Field("spotAngle", &Light::spotAngle);
   t.Field("shadows", &Light::shadows);
   t.Field("shadowStrength", &Light::shadowStrength);
+  t.Field("ambient", &Light::ambient);
 }
 
 void Light::OnCreate() {

@@ -18,6 +18,7 @@ class Light : public Component {
   float spotAngle = 30.f;       // degrees, full cone
   bool shadows = false;         // the first directional light with shadows on is the key light
   float shadowStrength = 0.8f;  // 0..1: how much of its light a shadowed surface loses
+  glm::vec3 ambient{0.25f};     // directional: the light every surface gets while this is the scene's sun
 
   float intensity() const { return intensity_; }
   // Never below 0.

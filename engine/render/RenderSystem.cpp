@@ -12,8 +12,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ContactShadow.h"
 #include "engine/render/CameraShake.h"
+#include "engine/render/ContactShadow.h"
 #include "engine/render/DissolveEffect.h"
 #include "engine/render/Light.h"
 #include "engine/render/LightningBolt.h"
@@ -139,6 +139,7 @@ void WalkUi(GameObject& go, float canvasScale, std::vector<UiDraw>& out) {
         // Sprites are not loaded: an image shows its colour.
         d.rect = r;
         if (img->type == UiImageType::Filled) d.rect.max.x = r.min.x + r.size().x * img->fillAmount;
+        d.round = img->round;
         if (d.rect.max.x <= d.rect.min.x || d.rect.max.y <= d.rect.min.y || d.color.a <= 0) continue;
         out.push_back(std::move(d));
       } else if (auto* text = dynamic_cast<UiText*>(g)) {
@@ -202,6 +203,7 @@ const Light* RenderSystem::BuildLights(DrawLights& out) const {
       haveSun = true;
       out.sunDirection = l->transform().forward();
       out.sunColor = c;
+      out.ambient = l->ambient;
       if (l->shadows) key = l;
     } else if (out.points.size() < DrawLights::kMaxPoints) {
       out.points.push_back({l->transform().position(), l->range, c});

@@ -14,6 +14,7 @@ HAUNT_REGISTER(UiImage) {
   t.Field("sprite", &UiImage::sprite);
   t.Field("type", &UiImage::type);
   t.Field("fillAmount", &UiImage::fillAmount);
+  t.Field("round", &UiImage::round);
 }
 
 }  // namespace haunt

@@ -15,6 +15,7 @@ class UiImage : public UiGraphic {
   std::string sprite;  // resource path; empty draws the plain colour
   UiImageType type = UiImageType::Simple;
   float fillAmount = 1.f;
+  bool round = false;  // the ellipse its rect bounds (a stick's base and knob), not the rect
 
   void SetFillAmount(float f);  // clamped to 0..1
 };

@@ -81,6 +81,7 @@ void NavAgent::Stop() {
   if (!AgentEnabled()) return;
   StopAllRoutines();
   NavMeshAgent* a = agent.Get();
+  a->arrivalWake().Clear();  // no walk of ours waits on it any more
   if (a->isOnNavMesh()) {
     a->ResetPath();
     a->SetVelocity(glm::vec3(0.f));
@@ -114,10 +115,10 @@ Routine NavAgent::MoveRoutine(glm::vec3 goal) {
   while (agent && agent->pathPending()) co_await NextFrame();
   // A partial path (the goal off the mesh or cut off) is walked to its end, the reachable point
   // nearest the goal: ending at once would leave a caller that re-plans when the agent stops
-  // running on the spot. Only an invalid path ends the move at once.
-  while (agent && agent->pathStatus() != NavPathStatus::Invalid &&
-         agent->remainingDistance() > agent->stoppingDistance)
-    co_await NextFrame();
+  // running on the spot. Only an invalid path ends the move at once. The agent says when it may
+  // have got there, so a walking crowd costs the wait lists nothing a frame.
+  if (NavMeshAgent* a = agent.Get())
+    co_await WaitFramesWhile([this] { return agent && agent->HasWayToGo(); }, a->arrivalWake());
   Stop();
 }
 

@@ -9,6 +9,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/ContactShadow.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/townsfolk/FieldOfView.h"
 #include "game/townsfolk/NavAgent.h"
 
 namespace haunt {
@@ -82,7 +85,25 @@ void Ragdoll::Enable() {
     if (Collider* c = BoneCollider(*bone)) c->SetEnabled(true);
   }
   if (Rigidbody* h = hips.Get()) h->WakeUp();
+  HideLeftBehind();
   isEnabled_ = true;
+}
+
+// The limp body flies off while the unit's root stays where it was: a disc and a view fan drawn
+// there would mark the spot of the leap for the rest of the level.
+void Ragdoll::HideLeftBehind() {
+  Rigidbody* main = unitMainRig.Get();
+  if (!main) return;
+  auto hide = [this](Component* c) {
+    if (!c || !c->enabled()) return;
+    c->SetEnabled(false);
+    hidden_.emplace_back(c);
+  };
+  for (ContactShadow* s : main->gameObject().GetComponentsInChildren<ContactShadow>()) hide(s);
+  for (FieldOfView* f : main->gameObject().GetComponentsInChildren<FieldOfView>()) {
+    hide(f);
+    hide(f->GetComponent<MeshRenderer>());
+  }
 }
 
 void Ragdoll::Disable(bool instantly) {
@@ -147,6 +168,9 @@ void Ragdoll::HandBack() {
   if (Collider* c = unitMainColl.Get()) c->SetEnabled(true);
   if (NavAgent* n = navAgent.Get()) n->Enable(true);
   if (Animator* a = anim.Get()) a->SetEnabled(true);
+  for (Ref<Component>& c : hidden_)
+    if (Component* shown = c.Get()) shown->SetEnabled(true);
+  hidden_.clear();
   OnRagdollDisabled();
 }
 

@@ -40,6 +40,7 @@ class Ragdoll : public Component {
  private:
   void PutUnitUnderBody();
   void HandBack();
+  void HideLeftBehind();
   Routine StandUp();
 
   bool isEnabled_ = false;
@@ -51,6 +52,8 @@ class Ragdoll : public Component {
   Ref<Animator> anim;
   glm::vec3 hipsOriginPosition{0.f};
   glm::quat hipsOriginRotation{1, 0, 0, 0};
+  // What was drawn at the unit's root and is off while the body lies elsewhere.
+  std::vector<Ref<Component>> hidden_;
 };
 
 }  // namespace haunt

@@ -576,10 +576,11 @@ def gloom(name, pos, size, inner, vignette=0.85, exposure=-0.6, saturation=0.35,
 
 
 def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), citizens=(), hunters=(),
-         kit=(), ghost_components=(), volumes=()):
+         kit=(), ghost_components=(), volumes=(), ambient=None):
     """A rectangular room w x d centred on the origin: outer walls with exits (side, offset), inner `walls`
     (x, z, size x, size z[, height]: a low wall keeps the camera's view but not a citizen's eyes), furniture, the ghost, and its townsfolk; `kit` adds designer-built characters
-    and what they need (routes), `ghost_components` components on the ghost."""
+    and what they need (routes), `ghost_components` components on the ghost, `ambient` the light every
+    surface gets (the renderer's 0.25 when None)."""
     hw, hd, t = w / 2, d / 2, 0.4
     by_side = {k: [o for sd, o in exits if sd == k] for k in "NSWE"}
     outer = (side_walls("North", w + 2 * t, by_side["N"], hd + t / 2, WALL_HEIGHT, t, True) +
@@ -609,7 +610,8 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
     # The moon: the level's key light, the one that casts shadows.
     sun = {"name": "Sun", "rotation": [55, 25, 0],
            "components": [{"type": "Light", "fields": {"type": "Directional"}, "intensity": 0.75,
-                           "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75}]}
+                           "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75,
+                           **({"ambient": list(ambient)} if ambient is not None else {})}]}
     # The follow camera looks down steeply and stops following short of the walls, so it frames the rooms,
     # not the grounds beyond them.
     framing = {"type": "CameraFraming", "offset": [0, 13, -5.5], "lookOffset": [0, 0.3, 0.8],

@@ -39,6 +39,9 @@ struct Host : Component {
   Routine Parent() {
     co_await StartRoutine(Child());
     log.push_back("parent resumed@" + std::to_string(Frame()));
+    // Resumed inside the child's last step: this wait is the parent's own, not the child's.
+    co_await NextFrame();
+    log.push_back("parent again@" + std::to_string(Frame()));
   }
 };
 
@@ -144,6 +147,48 @@ TEST_F(RoutineTest, ConditionWaitsAreTestedOncePerFrame) {
   ++n;
   world.Step(0.02);
   EXPECT_TRUE(done);
+}
+
+// Its condition is asked only in a frame after a wake; meanwhile it keeps its place among the
+// next-frame waits around it, as the loop of next-frame waits it stands for would.
+TEST_F(RoutineTest, AFramesWhileWaitAsksOnlyAfterAWakeAndKeepsItsPlace) {
+  struct W : Component {
+    std::vector<std::string> log;
+    int asks = 0;
+    bool arrived = false;
+    WaitWake wake;
+    Routine Walk() {
+      co_await WaitFramesWhile(
+          [this] {
+            ++asks;
+            return !arrived;
+          },
+          wake);
+      log.push_back("walk");
+    }
+    Routine Tick(std::string name) {
+      for (;;) {
+        co_await NextFrame();
+        log.push_back(name);
+      }
+    }
+  };
+  auto* w = world.CreateObject("w").AddComponent<W>();
+  w->StartRoutine(w->Tick("a"));
+  w->StartRoutine(w->Walk());
+  w->StartRoutine(w->Tick("b"));
+  EXPECT_EQ(w->asks, 1);  // at the wait itself
+  Frames(2);
+  w->wake.Raise();
+  Frames(1);
+  EXPECT_EQ(w->asks, 2);  // woken, still on its way
+  w->arrived = true;
+  Frames(1);
+  EXPECT_EQ(w->asks, 2);  // not woken: not asked
+  w->log.clear();
+  w->wake.Raise();
+  Frames(1);
+  EXPECT_EQ(w->log, (std::vector<std::string>{"a", "walk", "b"}));
 }
 
 TEST_F(RoutineTest, FixedTickWaitResumesAfterThePhysicsStep) {
@@ -262,7 +307,8 @@ TEST_F(RoutineTest, AwaitingAnotherRoutine) {
   world.Step(0.02);
   host->StartRoutine(host->Parent());
   Frames(3);
-  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@3", "parent resumed@3"}));
+  EXPECT_EQ(host->log, (std::vector<std::string>{"child done@3", "parent resumed@3", "parent again@4"}));
+  EXPECT_EQ(world.pendingWaits(), 0u);
 }
 
 TEST_F(RoutineTest, UnhandledErrorEndsOnlyThatRoutine) {

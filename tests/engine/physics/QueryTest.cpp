@@ -96,6 +96,27 @@ TEST_F(PhysicsTest, QueriesFollowMovedAndSwitchedOffColliders) {
   EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
 }
 
+// A ray that leaves out a layer with solids on it looks only at its own layers' trees: it must
+// still see what moves on them, and nothing of the others.
+TEST_F(PhysicsTest, ARayLimitedToSomeLayersFollowsWhatMovesOnThem) {
+  Sphere("citizen", {3, 0, 0}, 0.5f, Layer("Citizen"));
+  auto& door = Box("door", {6, 0, 0}, {1, 4, 4}, Layer("Wall"));
+  door.gameObject().AddComponent<Rigidbody>()->isKinematic = true;
+  const LayerMask walls = physics.GetMask({"Wall"});
+  Steps(1);
+  auto hit = physics.Raycast({0, 0, 0}, {1, 0, 0}, 100.f, walls);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &door);
+  EXPECT_NEAR(hit->distance, 5.5f, 1e-3f);
+  door.transform().SetPosition({0, 0, 6});
+  Steps(1);
+  EXPECT_FALSE(physics.Raycast({0, 0, 0}, {1, 0, 0}, 100.f, walls));
+  hit = physics.Raycast({0, 0, 0}, {0, 0, 1}, 100.f, walls);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider, &door);
+  EXPECT_NEAR(hit->distance, 4.f, 1e-3f);  // the door is 4 m deep
+}
+
 // Triggers sit in trees of their own, re-placed only past a margin: a query must still find a
 // moved one where it is now, a short move and a long one alike.
 TEST_F(PhysicsTest, QueriesFindAMovedTriggerWhereItIsNow) {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <functional>
 
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -119,6 +120,56 @@ TEST_F(PhysicsTest, KinematicMovePositionReachesTargetAndPushesDynamicBodies) {
   }
   EXPECT_GT(crate.transform().position().x, 0.3f);
   EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
+}
+
+// The solver reads a kinematic body's turn as well as its move: a crate on a turning platform
+// is carried round by friction.
+TEST_F(PhysicsTest, ACrateOnATurningKinematicPlatformIsCarriedRound) {
+  auto& platform = Box("platform", {0, -0.1f, 0}, {6, 0.2f, 6});
+  auto& turn = Body(platform.gameObject());
+  turn.isKinematic = true;
+  auto& crate = Box("crate", {2, 0.25f, 0}, {0.5f, 0.5f, 0.5f});
+  Body(crate.gameObject());
+  Steps(10);               // settle
+  const float spin = 1.f;  // rad/s
+  for (int i = 0; i < 50; ++i) {
+    turn.MoveRotation(platform.transform().rotation() *
+                      glm::angleAxis(spin * world.time().fixedDeltaTime, glm::vec3(0, 1, 0)));
+    Steps(1);
+  }
+  const glm::vec3 p = crate.transform().position();
+  EXPECT_GT(std::atan2(-p.z, p.x), 0.6f);  // a second at 1 rad/s, less what it slipped
+  EXPECT_NEAR(std::hypot(p.x, p.z), 2.f, 0.3f);
+}
+
+// With no dynamic body in the world kinematic moves are not paired at all: a body turned dynamic
+// (or newly made) where a kinematic one walks must be met by it from then on.
+TEST_F(PhysicsTest, AKinematicBodyPushesABodyThatTurnedDynamicWhileItWalked) {
+  Box("floor", {0, -0.5f, 0}, {40, 1, 40});
+  auto& pusher = Box("pusher", {-3, 0.5f, 0}, {1, 1, 1});
+  auto& kin = Body(pusher.gameObject());
+  kin.isKinematic = true;
+  auto& crate = Box("crate", {0, 0.5f, 0}, {1, 1, 1});
+  auto& crateBody = Body(crate.gameObject());
+  crateBody.isKinematic = true;
+  auto walk = [&](int steps) {
+    for (int i = 0; i < steps; ++i) {
+      kin.MovePosition(pusher.transform().position() + glm::vec3(0.05f, 0, 0));
+      Steps(1);
+    }
+  };
+  walk(20);  // up to the crate, both kinematic: nothing moves it
+  EXPECT_EQ(crate.transform().position().x, 0.f);
+  crateBody.isKinematic = false;
+  walk(30);
+  EXPECT_GT(crate.transform().position().x, pusher.transform().position().x + 0.9f);
+  // Gone and made again: the pusher, walking on alone, meets the new one.
+  world.DestroyNow(&crate.gameObject());
+  walk(10);
+  auto& second = Box("second", pusher.transform().position() + glm::vec3(1.2f, 0, 0), {1, 1, 1});
+  Body(second.gameObject());
+  walk(20);
+  EXPECT_GT(second.transform().position().x, pusher.transform().position().x + 0.9f);
 }
 
 TEST_F(PhysicsTest, SleepHoldsABodyUntilWoken) {

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt::test {
@@ -73,6 +77,44 @@ INSTANTIATE_TEST_SUITE_P(Table, TriggerRules,
                                            TriggerRulesCase{"zone carried by body", Carrier::Kinematic,
                                                             "Default", Carrier::None, false, "Wall", true}));
 
+// Candidates come from the triggers' side when they are few and from the others' when the
+// triggers outnumber them: one zone or five, a body on two layers and a trigger it carries are
+// met by each zone once per collider.
+class ZoneCount : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ZoneCount, EachZoneMeetsEachColliderOfABodyOnSeveralLayers) {
+  const int zones = GetParam();
+  auto& walker = Object("walker", {20, 0, 0});
+  auto* rb = walker.AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  rb->useGravity = false;
+  auto part = [&](const char* name, const char* layer, bool trigger) {
+    auto& go = Object(name, {20, 0, 0}, Layer(layer));
+    go.transform().SetParent(&walker.transform(), true);
+    auto* s = go.AddComponent<SphereCollider>();
+    s->radius = 0.3f;
+    s->isTrigger = trigger;
+  };
+  part("floorPart", "Default", false);
+  part("furniturePart", "Furniture", false);
+  part("wallTrigger", "Wall", true);
+  for (int i = 0; i < zones; ++i)
+    Listen(Sphere("zone" + std::to_string(i), {float(i) * 0.1f, 0, 0}, 1.f, Layer("DeadUnit"), true)
+               .gameObject());
+  Steps(1);
+  EXPECT_TRUE(log.empty());
+  walker.transform().SetPosition({0, 0, 0});
+  Steps(1);
+  EXPECT_EQ(physics.triggerPairCount(), size_t(3 * zones));
+  std::vector<std::string> first;
+  std::copy_if(log.begin(), log.end(), std::back_inserter(first),
+               [](const std::string& line) { return line.rfind("zone0 ", 0) == 0; });
+  EXPECT_EQ(first, (std::vector<std::string>{"zone0 enter floorPart", "zone0 enter furniturePart",
+                                             "zone0 enter wallTrigger"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEitherSide, ZoneCount, ::testing::Values(1, 5));
+
 TEST_F(PhysicsTest, TriggerNeverReportsTheBodyItRidesOn) {
   auto& body = Object("body", {0, 0, 0});
   body.AddComponent<Rigidbody>()->isKinematic = true;
@@ -103,6 +145,27 @@ TEST_F(PhysicsTest, EnterStayEveryStepThenLeaveToBothSides) {
   Steps(2);
   EXPECT_EQ(log, (std::vector<std::string>{"zone leave ghost", "ghost leave zone"}));
   EXPECT_EQ(physics.triggerPairCount(), 0u);
+}
+
+// A trigger meeting a layer nothing has asked for yet sees the solids there where they are now,
+// and follows them after. (The floor, on a layer the zones ignore, keeps the test on the layer's own tree.)
+TEST_F(PhysicsTest, ZonesMadeLateSeeABodyWhereItMovedToAndFollowIt) {
+  Box("floor", {0, -1, 0}, {40, 1, 40});
+  auto& walker = Sphere("walker", {-10, 0, 0}, 0.3f, Layer("Ghost"));
+  auto* rb = walker.gameObject().AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  rb->useGravity = false;
+  Steps(2);
+  walker.transform().SetPosition({5, 0, 0});
+  Steps(2);
+  Listen(Sphere("zone", {5, 0, 0}, 1.f, Layer("Trigger"), true).gameObject());
+  Listen(Sphere("zone2", {9, 0, 0}, 1.f, Layer("Trigger"), true).gameObject());
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone enter walker"}));
+  log.clear();
+  walker.transform().SetPosition({9, 0, 0});
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"zone leave walker", "zone2 enter walker"}));
 }
 
 // Layers and the matrix decide which pairs are looked at: a change at run time must be seen,

@@ -57,7 +57,8 @@ struct DrawListTest : ::testing::Test {
 TEST_F(DrawListTest, LightsAreTheFirstSunAndUpToEightOthers) {
   Light* sun = AddLight(LightType::Directional, {1, 0.5f, 0}, 2);
   sun->transform().SetEulerAngles({90, 0, 0});  // straight down
-  AddLight(LightType::Directional, {0, 0, 1});  // a second sun is ignored
+  sun->ambient = glm::vec3(0.1f, 0.1f, 0.2f);
+  AddLight(LightType::Directional, {0, 0, 1})->ambient = glm::vec3(0.6f);  // a second sun is ignored
   Light* off = AddLight(LightType::Point, {1, 0, 0});
   off->SetEnabled(false);
   Light* spot = AddLight(LightType::Spot, {0, 1, 0});
@@ -68,6 +69,7 @@ TEST_F(DrawListTest, LightsAreTheFirstSunAndUpToEightOthers) {
   DrawLights l = Build().lights;
   EXPECT_FALSE(l.defaultSun);
   EXPECT_EQ(l.sunColor, glm::vec3(2, 1, 0)) << "colour times intensity";
+  EXPECT_EQ(l.ambient, glm::vec3(0.1f, 0.1f, 0.2f)) << "the sun's fill light, not the ignored one's";
   EXPECT_NEAR(l.sunDirection.y, -1, 1e-5);
   ASSERT_EQ(l.points.size(), DrawLights::kMaxPoints);
   EXPECT_EQ(l.points[0].color, glm::vec3(0, 1, 0))
@@ -87,6 +89,7 @@ TEST_F(DrawListTest, AStandInSunOnlyWhenTheSceneHasNoLightAtAll) {
   EXPECT_FALSE(dark.defaultSun);
   EXPECT_EQ(dark.sunColor, glm::vec3(0));
   EXPECT_TRUE(dark.points.empty());
+  EXPECT_EQ(dark.ambient, glm::vec3(0.25f)) << "without a sun the fill light stays";
   lamp->gameObject().SetActive(false);
   EXPECT_TRUE(Build().lights.defaultSun);
   world.DestroyNow(&lamp->gameObject());
@@ -242,10 +245,13 @@ TEST_F(DrawListTest, TheUiInDrawingOrderAtItsEffectiveAlpha) {
   element(back, "hidden").AddComponent<UiImage>()->SetEnabled(false);
   auto* backdrop = element(back, "backdrop").AddComponent<UiImage>();
   backdrop->color = {0, 0, 1, 1};
+  backdrop->round = true;
 
   std::vector<UiDraw> ui = Build().ui;
   ASSERT_EQ(ui.size(), 3u) << "no disabled image, no empty label";
   EXPECT_EQ(ui[0].color, glm::vec4(0, 0, 1, 1)) << "the lower sorting order first";
+  EXPECT_TRUE(ui[0].round);
+  EXPECT_FALSE(ui[1].round);
   EXPECT_EQ(ui[1].kind, UiDraw::Kind::Rect);
   EXPECT_EQ(ui[1].rect.max, glm::vec2(25, 50)) << "a quarter of 100 px wide, in screen pixels";
   EXPECT_FLOAT_EQ(ui[1].color.a, 0.5f);

@@ -33,6 +33,8 @@ struct SoundTest : ServicesFixture {
     Init(*sound);
     settings = SoundSettings::Instance();
     ASSERT_NE(settings, nullptr);
+    // The timings below are worked out for this length, whatever the shipped data tunes it to.
+    settings->musicFadeOutLength = 1.5f;
   }
   Audio& audio() { return world->GetSystem<Audio>(); }
   AudioMixer& mixer() { return audio().mixer(); }

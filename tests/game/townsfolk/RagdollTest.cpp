@@ -1,3 +1,6 @@
+#include "engine/render/ContactShadow.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/townsfolk/FieldOfView.h"
 #include "tests/game/townsfolk/TownRig.h"
 
 namespace haunt {
@@ -176,6 +179,23 @@ TEST_F(RagdollTest, SwitchingOnAgainWhileStandingUpCancelsTheBlend) {
   EXPECT_TRUE(ragdoll->IsEnabled());
   EXPECT_EQ(handedBack, 0);
   EXPECT_FALSE(hips->isKinematic);
+}
+
+// The root stays where the body went limp: what it draws there goes dark until the body is handed back,
+// and what was already off stays off.
+TEST_F(RagdollTest, TheRootsDiscAndViewFanAreOffWhileLimp) {
+  Make(false, 0.f);
+  auto* disc = root->AddComponent<ContactShadow>();
+  GameObject& vision = Child(*root, "Vision");
+  auto* fanLook = vision.AddComponent<MeshRenderer>();
+  auto* fan = vision.AddComponent<FieldOfView>();
+  auto* spare = Child(*root, "Spare").AddComponent<ContactShadow>();
+  spare->SetEnabled(false);
+  ragdoll->Enable();
+  EXPECT_FALSE(disc->enabled() || fan->enabled() || fanLook->enabled());
+  ragdoll->Disable(true);
+  EXPECT_TRUE(disc->enabled() && fan->enabled() && fanLook->enabled());
+  EXPECT_FALSE(spare->enabled());
 }
 
 TEST_F(RagdollTest, AFullCycleRestoresTheMainBodyLayerAndCollider) {
