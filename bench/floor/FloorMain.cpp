@@ -8,6 +8,8 @@
 //   {"n": N, "engine_us": .., "floor_us": .., "ratio": .., "engine_replans": .., "floor_replans": .., ...}
 // The crowds walk their own random errands, so the counts agree in size, not to the unit (see Near);
 // "same_work" says whether they did, and the exit status is 1 when they did not.
+// FLOOR_LEAN=1 makes the floor skip what no result here needs, as the engine does: the capsules sit in
+// a tree of their own that is never paired, and the sight rays and the ghost's queries do not pass them.
 #include <btBulletCollisionCommon.h>
 #include <time.h>
 
@@ -45,15 +47,16 @@ struct Counts {
 class Floor : public btOverlapFilterCallback {
  public:
   Floor(const NavGeometry& geometry, const NavBakeSettings& settings, const PhysicsSettings& layers,
-        const PhysicsWorld& names, int citizens, uint64_t seed)
-      : nav_(geometry, settings), random_(uint32_t(seed)) {
+        const PhysicsWorld& names, int citizens, uint64_t seed, bool lean)
+      : nav_(geometry, settings), random_(uint32_t(seed)), lean_(lean) {
     for (int l = 0; l < 32; ++l) collides_[l] = layers.CollidesWith(l).value;
     citizenLayer_ = names.NameToLayer("Citizen");
     triggerLayer_ = names.NameToLayer("Trigger");
     ghostLayer_ = names.NameToLayer("Ghost");
     sightMask_ = names.GetMask({"Wall", "Furniture", "Passable"}).value;
     broadphase_.getOverlappingPairCache()->setOverlapFilterCallback(this);
-    zoneBroadphase_.m_deferedcollide = true;  // the zones' tree is only ever asked, never paired
+    zoneBroadphase_.m_deferedcollide = true;   // the zones' tree is only ever asked, never paired
+    crowdBroadphase_.m_deferedcollide = true;  // lean: the capsules' own tree, never paired
     const int ground = names.NameToLayer("Default"), wall = names.NameToLayer("Wall");
     const float half = 10.f, t = 0.2f, y = 1.5f;
     AddStatic({0, -0.1f, 0}, {20 + 2 * t, 0.2f, 20 + 2 * t}, ground);
@@ -84,14 +87,14 @@ class Floor : public btOverlapFilterCallback {
       a->zone.setUserIndex(triggerLayer_);
       a->zone.setUserPointer(a.get());
       Place(*a);
-      world_.addCollisionObject(&a->body);
+      crowd().addCollisionObject(&a->body);
       zones_.addCollisionObject(&a->zone);
       agents_.push_back(std::move(a));
     }
   }
   ~Floor() override {
     for (auto& a : agents_) {
-      world_.removeCollisionObject(&a->body);
+      crowd().removeCollisionObject(&a->body);
       zones_.removeCollisionObject(&a->zone);
     }
     world_.removeCollisionObject(&ghost_);
@@ -291,12 +294,13 @@ class Floor : public btOverlapFilterCallback {
 
     for (auto& a : agents_) {
       Place(*a);
-      world_.updateSingleAabb(&a->body);
+      crowd().updateSingleAabb(&a->body);
       zones_.updateSingleAabb(&a->zone);
       a->touched = false;
     }
-    // Solid pairs: the filter turns down every one (no body here is dynamic), as it must.
-    broadphase_.calculateOverlappingPairs(&dispatcher_);
+    // Solid pairs: the filter turns down every one (no body here is dynamic), as it must. The lean
+    // floor knows that and skips the search.
+    if (!lean_) broadphase_.calculateOverlappingPairs(&dispatcher_);
     // The zones care only about the ghost: its bounds against the zones' own tree, then the contact test.
     struct Candidates : btBroadphaseAabbCallback {
       std::vector<btCollisionObject*> found;
@@ -337,6 +341,12 @@ class Floor : public btOverlapFilterCallback {
   btCollisionWorld world_{&dispatcher_, &broadphase_, &config_};
   btDbvtBroadphase zoneBroadphase_;
   btCollisionWorld zones_{&dispatcher_, &zoneBroadphase_, &config_};
+  // The lean floor keeps the capsules out of the room's world: the sight rays, the ghost's sweep and
+  // contact test (none of which may meet a citizen) do not pass them, and nothing pairs them.
+  bool lean_ = false;
+  btDbvtBroadphase crowdBroadphase_;
+  btCollisionWorld crowd_{&dispatcher_, &crowdBroadphase_, &config_};
+  btCollisionWorld& crowd() { return lean_ ? crowd_ : world_; }
   std::vector<std::unique_ptr<btBoxShape>> boxes_;
   std::vector<std::unique_ptr<btCollisionObject>> statics_;
   btCapsuleShape capsule_{0.3f, 1.2f}, ghostShape_{0.4f, 0.7f};
@@ -364,7 +374,9 @@ int Row(int n, double seconds, uint64_t seed) {
   if (!BuildStressLevel(world, n)) return 3;
   PhysicsWorld& physics = world.GetSystem<PhysicsWorld>();
   NavMeshSystem& navs = world.GetSystem<NavMeshSystem>();
-  Floor floor(navs.CollectSceneGeometry(), navs.settings(), physics.settings(), physics, n, seed);
+  const char* lean = std::getenv("FLOOR_LEAN");
+  Floor floor(navs.CollectSceneGeometry(), navs.settings(), physics.settings(), physics, n, seed,
+              lean && std::atoi(lean) != 0);
 
   const int chunk = 30, chunks = std::max(2, int(seconds * 60.0 / chunk + 0.5));
   auto engineChunk = [&] {

@@ -151,16 +151,23 @@ class Dispatcher : public btCollisionDispatcher {
 // Bullet's dynamics world, saving a kinematic body's motion in full (the angular part costs a
 // rotation conversion) only for a body the solver reads: one in a contact manifold or a
 // constraint. The others get what is read of them after the step: their linear velocity and pose.
+//
+// Its own bounds update in the step also passes over a body whose bounds were already worked out in
+// this step from the pose it has now (its user index 3 holds `step` then): a kinematic body placed
+// by its transform gets the same bounds twice otherwise.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
   std::vector<btRigidBody*> kinematic;  // the world's kinematic bodies, listed before each step
+  int step = 0;                         // counts the fixed steps
+  void updateAabbs() override;
 
  protected:
   void saveKinematicState(btScalar dt) override;
   void solveConstraints(btContactSolverInfo& info) override;
 
  private:
+  bool inStep_ = false;  // between saving the kinematic state and solving
   btScalar savedDt_ = 0;
   std::vector<btRigidBody*> pending_, read_;
 };

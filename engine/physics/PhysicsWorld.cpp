@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
@@ -18,6 +19,17 @@ namespace {
 
 bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const glm::quat& lr) {
   return p == lp && r == lr;
+}
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+  const btMatrix3x3 &x = a.getBasis(), &y = b.getBasis();
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j)
+      if (std::bit_cast<uint32_t>(float(x[i][j])) != std::bit_cast<uint32_t>(float(y[i][j]))) return false;
+  for (int i = 0; i < 3; ++i)
+    if (std::bit_cast<uint32_t>(float(a.getOrigin()[i])) != std::bit_cast<uint32_t>(float(b.getOrigin()[i])))
+      return false;
+  return true;
 }
 
 // Asks for the cache lines of an object's first `bytes`, ahead of reading them.
@@ -101,6 +113,7 @@ bool NearPose(const btTransform& a, const btTransform& b) {
 namespace physics_internal {
 
 void DynamicsWorld::saveKinematicState(btScalar dt) {
+  inStep_ = true;
   pending_.clear();
   savedDt_ = dt;
   if (dt == 0) return;  // Bullet saves nothing then either
@@ -108,7 +121,17 @@ void DynamicsWorld::saveKinematicState(btScalar dt) {
     if (body->getActivationState() != ISLAND_SLEEPING) pending_.push_back(body);
 }
 
+void DynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    if (inStep_ && o->getUserIndex3() == step) continue;
+    updateSingleAabb(o);
+  }
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
+  inStep_ = false;
   if (!pending_.empty()) {
     read_.clear();
     auto note = [&](const btCollisionObject* o) {
@@ -604,6 +627,8 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
       if (!b.kinematic) {
         b.body->activate(true);
         b.wroteAsleep = false;
+      } else if (preStep) {
+        b.body->setUserIndex3(dyn->step);  // unless PreStep moves it again
       }
       b.lastPos = p;
       b.lastRot = r;
@@ -627,10 +652,17 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
     rb.targetPosition_.reset();
     rb.targetRotation_.reset();
     // Bullet derives the kinematic velocity from the interpolation pose to the new one.
+    const btTransform placed = body->getWorldTransform();
     body->setInterpolationWorldTransform(Pose(from, fromR));
     body->setWorldTransform(Pose(to, toR));
-    // Without a target it stays where it was, and so do its bounds (refreshed when Sync moved it).
-    if (targeted) dyn->updateSingleAabb(body);
+    // Without a target it stays where it was, and so do its bounds (refreshed when Sync moved it),
+    // unless going through a quaternion moved its basis by a rounding.
+    if (targeted) {
+      dyn->updateSingleAabb(body);
+      body->setUserIndex3(dyn->step);
+    } else if (body->getUserIndex3() == dyn->step && !SameBits(placed, body->getWorldTransform())) {
+      body->setUserIndex3(-1);
+    }
     rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
     rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
     rb.sleepRequest_ = 0;
@@ -801,6 +833,7 @@ void PhysicsWorld::SyncTransforms() {
 void PhysicsWorld::FixedStep() {
   auto& im = *impl_;
   float dt = world().time().fixedDeltaTime;
+  ++im.dyn->step;
   im.Sync(false, true);
   if (dt > 0) im.dyn->stepSimulation(dt, 0, dt);
   im.WriteBack();

@@ -250,11 +250,15 @@ void SplitBroadphase::TriggerCandidates(int layer, uint32_t meets, PairSink& sin
 void SplitBroadphase::BuildLayer(int layer) {
   const uint32_t bit = 1u << layer;
   treeLayers_ |= bit;
-  for (auto& [proxy, leaves] : solidLeaves_) {
+  // In creation order, not the map's: the tree's shape decides the order a ray meets its leaves in.
+  std::vector<std::pair<const btBroadphaseProxy*, std::vector<btDbvtNode*>*>> on;
+  for (auto& [proxy, leaves] : solidLeaves_)
+    if (uint32_t(proxy->m_collisionFilterGroup) & bit) on.emplace_back(proxy, &leaves);
+  std::sort(on.begin(), on.end(), [](auto& a, auto& b) { return a.first->m_uniqueId < b.first->m_uniqueId; });
+  for (auto& [proxy, leaves] : on) {
     const uint32_t group = uint32_t(proxy->m_collisionFilterGroup);
-    if (!(group & bit)) continue;
     const btDbvtVolume volume = static_cast<const btDbvtProxy*>(proxy)->leaf->volume;
-    leaves[size_t(std::popcount(group & (bit - 1)))] =
+    (*leaves)[size_t(std::popcount(group & (bit - 1)))] =
         layers_[size_t(layer)].insert(volume, const_cast<btBroadphaseProxy*>(proxy));
   }
 }

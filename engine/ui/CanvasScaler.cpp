@@ -6,6 +6,7 @@
 namespace haunt {
 
 HAUNT_ENUM(CanvasScaleMode, {{"ConstantPixelSize", 0}, {"ScaleWithScreenSize", 1}});
+HAUNT_ENUM(ScreenMatchMode, {{"MatchWidthOrHeight", 0}, {"Expand", 1}});
 
 float CanvasScaler::ComputeScale(glm::vec2 screen) const {
   float s = scaleFactor;
@@ -16,7 +17,7 @@ float CanvasScaler::ComputeScale(glm::vec2 screen) const {
     const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
     const float lw = std::log2(screen.x / referenceResolution.x);
     const float lh = std::log2(screen.y / referenceResolution.y);
-    s = std::exp2(lw + (lh - lw) * m);
+    s = std::exp2(screenMatchMode == ScreenMatchMode::Expand ? std::min(lw, lh) : lw + (lh - lw) * m);
   }
   return s > 0.f ? s : 1.f;
 }
@@ -24,6 +25,7 @@ float CanvasScaler::ComputeScale(glm::vec2 screen) const {
 HAUNT_REGISTER(CanvasScaler) {
   t.Field("uiScaleMode", &CanvasScaler::uiScaleMode);
   t.Field("referenceResolution", &CanvasScaler::referenceResolution);
+  t.Field("screenMatchMode", &CanvasScaler::screenMatchMode);
   t.Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   t.Field("scaleFactor", &CanvasScaler::scaleFactor);
 }

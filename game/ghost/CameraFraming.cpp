@@ -12,11 +12,13 @@ HAUNT_REGISTER(CameraFraming) {
   t.Field("lookOffset", &CameraFraming::lookOffset);
   t.Field("focusMin", &CameraFraming::focusMin);
   t.Field("focusMax", &CameraFraming::focusMax);
+  t.Field("designAspect", &CameraFraming::designAspect);
 }
 
-glm::vec3 CameraFraming::Clamp(glm::vec3 focus) const {
+glm::vec3 CameraFraming::Clamp(glm::vec3 focus, float narrowX) const {
   auto keep = [](float v, float lo, float hi) { return lo <= hi ? std::clamp(v, lo, hi) : (lo + hi) * 0.5f; };
-  return {keep(focus.x, focusMin.x, focusMax.x), focus.y, keep(focus.z, focusMin.y, focusMax.y)};
+  return {keep(focus.x, focusMin.x + narrowX, focusMax.x - narrowX), focus.y,
+          keep(focus.z, focusMin.y, focusMax.y)};
 }
 
 // The level arrives after the camera: it hands itself to the rigs already there.

@@ -16,9 +16,13 @@ class CameraFraming : public Component {
   glm::vec3 lookOffset{0.f, 0.5f, 0.f};
   glm::vec2 focusMin{-1e6f, -1e6f};  // x, z
   glm::vec2 focusMax{1e6f, 1e6f};
+  // The screen shape (width / height) the box was set for. A wider screen sees further to either side,
+  // so the rig narrows the box's x by as much and a wide window frames the house, not the lawn beside it.
+  float designAspect = 9.f / 16.f;
 
-  // The focus kept in the box; a box whose sides cross keeps the focus at its middle on that axis.
-  glm::vec3 Clamp(glm::vec3 focus) const;
+  // The focus kept in the box, its x sides each moved `narrowX` inwards; a box whose sides cross keeps
+  // the focus at its middle on that axis.
+  glm::vec3 Clamp(glm::vec3 focus, float narrowX = 0.f) const;
 
   void OnEnable() override;
 };

@@ -26,6 +26,8 @@ class CameraRig : public Component {
   void OnLateUpdate() override;
 
  private:
+  float WiderView(const CameraFraming& frame) const;
+
   bool placed_ = false;
   Ref<CameraFraming> framing_;
 };

@@ -69,7 +69,8 @@ def table(name, pos, w, d, color, rot=None):
     legs = [([sx * (w / 2 - 0.08), h / 2 - 0.03, sz * (d / 2 - 0.08)], [0.1, h - 0.06, 0.1], color)
             for sx in (-1, 1) for sz in (-1, 1)]
     t = piece(name, FURNITURE, pos, [([0, h - 0.03, 0], [w, 0.06, d], color)] + legs, rot, kind="Table")
-    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.0, 0], 0, [w + 1.2, 1, d + 1.2]))  # seen, not felt
+    # Seen, not felt. On the boards, whose tops are 0.02 up: under them it showed only in their gaps, in stripes.
+    t["children"].append(props.placed("Rug", f"{name} Rug", [0, 0.02, 0], 0, [w + 1.2, 1, d + 1.2]))
     return t
 
 
@@ -613,9 +614,11 @@ def room(name, w, d, walls, furniture, ghost_at, lights, floor_color, exits=(), 
                            "color": [0.85, 0.88, 1.0], "shadows": True, "shadowStrength": 0.75,
                            **({"ambient": list(ambient)} if ambient is not None else {})}]}
     # The follow camera looks down steeply and stops following short of the walls, so it frames the rooms,
-    # not the grounds beyond them.
+    # not the grounds beyond them. Its view reaches about 5.7 m behind the focus and far ahead of it: at
+    # the south wall the focus stays 3.5 m in, so the low front wall sits at the screen's foot and the room
+    # beyond, not the lawn, fills the screen up to the HUD.
     framing = {"type": "CameraFraming", "offset": [0, 13, -5.5], "lookOffset": [0, 0.3, 0.8],
-               "focusMin": [round(-hw + 3.5, 2), round(-hd + 2, 2)], "focusMax": [round(hw - 3.5, 2), round(hd - 4, 2)]}
+               "focusMin": [round(-hw + 3.5, 2), round(-hd + 3.5, 2)], "focusMax": [round(hw - 3.5, 2), round(hd - 4, 2)]}
     return {
         "name": name,
         "components": [{"type": "EndGameGhostMode"}, framing],
@@ -689,7 +692,9 @@ LEVELS = [
         lights=[lamp("Lamp Parlour", [-3.2, 2.2, 0.2], WARM), lamp("Lamp Bedroom", [5.0, 2.2, 1.0], [1, 0.7, 0.45])],
         floor_color=[0.42, 0.31, 0.22, 1],
         exits=[("W", -2.0), ("E", 3.5), ("N", 4.0)],
-        volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10])],
+        # The first room a player sees: dimmer and colder than the parlour, but every piece still readable.
+        volumes=[gloom("Bedroom Gloom", [5.2, 12, -5], [5.6, 8, 14], [3.4, 6, 10], vignette=0.6, exposure=-0.25,
+                       saturation=0.6)],
         citizens=[([-4.0, 0, -1.5], None), ([-2.5, 0, 3.0], RED)],
     )),
     # Two rooms and a corridor: a citizen in each room to begin with, two more further in.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders a scene in a 540x960 window under a virtual display and checks the picture.
+# Renders a scene in a 540x960 window (or --size, up to 2048 a side) under a virtual display and checks the picture.
 # usage: screenshot.sh HAUNT CHECK DATA SCENE OUT.png [HAUNT OPTIONS...] [-- PROBES...]
 # Without options it draws 30 frames; probes (X,Y=RRGGBB) go to the checker, which expects the
 # --size given (540x960 by default).
@@ -16,6 +16,6 @@ size=540x960
 for ((i = 0; i + 1 < ${#options[@]}; i++)); do [ "${options[$i]}" = --size ] && size=${options[$((i + 1))]}; done
 command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 77; }
 rm -f "$out"
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" \
+LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 2048x2048x24" \
   "$haunt" --data "$data" --prefs :memory: --scene "$scene" --screenshot "$out" "${options[@]}"
 "$check" "$out" "${size%x*}" "${size#*x}" "${probes[@]}"

@@ -25,9 +25,9 @@ check "without --panel there are no panel lines" bash -c "! grep -q '\"type\":\"
   --trace "$tmp/v.jsonl" >/dev/null 2>&1
 state_at() { grep '"name":"Camera"' "$tmp/v.jsonl" | grep "\"t\":$1" | sed 's/.*"state":"\([^"]*\)".*/\1/'; }
 check "deep inside the bedroom's gloom the camera renders the volume's own look ($(state_at 1.266667))" \
-  test "$(state_at 1.266667)" = "grading 0.35 vignette 0.85"
+  test "$(state_at 1.266667)" = "grading 0.60 vignette 0.60"
 check "half way out, the bedroom's grade and vignette are part blended ($(state_at 2.016667))" \
-  bash -c "[[ '$(state_at 2.016667)' =~ ^grading\ 0\.[4-9][0-9]\ vignette\ 0\.[5-8][0-9]$ ]]"
+  bash -c "[[ '$(state_at 2.016667)' =~ ^grading\ 0\.(6[1-9]|[7-9][0-9])\ vignette\ 0\.[1-5][0-9]$ ]]"
 check "over the doorway and beyond the camera renders its own look again ($(state_at 3.766667))" \
   test "$(state_at 3.766667)" = plain
 

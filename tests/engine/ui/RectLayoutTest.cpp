@@ -65,11 +65,17 @@ TEST_F(CanvasTest, ScalerMapsCanvasUnitsToPixels) {
   struct Case {
     glm::vec2 screen;
     float match, scale;
+    ScreenMatchMode mode = ScreenMatchMode::MatchWidthOrHeight;
   };
+  // Expand takes the smaller ratio whatever the match: a wide window by its height, a tall phone by
+  // its width.
+  constexpr auto kExpand = ScreenMatchMode::Expand;
   for (Case c : {Case{{1080, 1920}, 0, 1}, Case{{540, 960}, 0, .5f}, Case{{2160, 1920}, 0, 2},
-                 Case{{2160, 1920}, 1, 1}, Case{{2160, 960}, .5f, 1}}) {
+                 Case{{2160, 1920}, 1, 1}, Case{{2160, 960}, .5f, 1}, Case{{1920, 1080}, 0, .5625f, kExpand},
+                 Case{{1080, 2400}, 1, 1, kExpand}, Case{{540, 960}, .5f, .5f, kExpand}}) {
     input.SetScreenSize(c.screen.x, c.screen.y);
     scaler->matchWidthOrHeight = c.match;
+    scaler->screenMatchMode = c.mode;
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5)
         << c.screen.x << "x" << c.screen.y << " match " << c.match;
     ExpectRect(canvasRect->rect(), {0, 0}, c.screen / c.scale);
