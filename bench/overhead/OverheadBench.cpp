@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <coroutine>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -495,37 +496,56 @@ struct DirectTicker {
   void OnUpdate() { ++ticks; }
 };
 
-// The engine's update hooks against a plain loop over n objects, two ways: calls the compiler
-// makes directly (and inlines), and virtual calls it cannot see through. The engine side is the
-// same world stepped in both rows.
-void HooksRow(int n, bool indirect) {
+// The same direct call on objects as big as the engine's Ticker, its counter where Ticker's sits.
+// The 8-byte counters above share cache lines, two to a line, while each engine hook touches its
+// own component's line: at 1000 hooks and more that row measures memory more than calls. This
+// one measures what the engine's dispatch costs on the same memory.
+struct SizedTicker {
+  std::byte component[sizeof(Component)];
+  long ticks = 0;
+  void OnUpdate() { ++ticks; }
+};
+static_assert(sizeof(SizedTicker) == sizeof(Ticker));
+
+enum class HookCalls { Direct, Sized, Indirect };
+
+// The engine's update hooks against a plain loop over n objects: calls the compiler makes
+// directly (and inlines), on 8-byte counters or on objects a component's size, and virtual calls
+// it cannot see through. The engine side is the same world stepped in every row.
+void HooksRow(int n, HookCalls calls) {
   World world;
   std::vector<Ticker*> ts;
   for (int i = 0; i < n; ++i) ts.push_back(world.CreateObject("t").AddComponent<Ticker>());
   world.Step(1.0 / 60);  // starts
   std::vector<std::unique_ptr<PlainBase>> virtuals;
   std::vector<std::unique_ptr<DirectTicker>> directs;
+  std::vector<std::unique_ptr<SizedTicker>> sized;
   for (int i = 0; i < n; ++i) {
-    if (indirect)
+    if (calls == HookCalls::Indirect)
       virtuals.push_back(MakePlainTicker());
+    else if (calls == HookCalls::Sized)
+      sized.push_back(std::make_unique<SizedTicker>());
     else
       directs.push_back(std::make_unique<DirectTicker>());
   }
   Timing t = FramesSideBySide(world, n, 50, [&] {
-    if (indirect)
-      for (auto& p : virtuals) p->OnUpdate();
-    else
-      for (auto& p : directs) p->OnUpdate();
+    for (auto& p : virtuals) p->OnUpdate();
+    for (auto& p : sized) p->OnUpdate();
+    for (auto& p : directs) p->OnUpdate();
   });
   long engineTicks = 0, plainTicks = 0;
   for (auto* x : ts) engineTicks += x->ticks;
   for (auto& p : virtuals) plainTicks += p->Ticks();
+  for (auto& p : sized) plainTicks += p->ticks;
   for (auto& p : directs) plainTicks += p->ticks;
   // The engine ran one frame more (the starts) before the timing.
   char extra[96];
   std::snprintf(extra, sizeof extra, ", \"same_calls\": %s",
                 engineTicks == plainTicks + n ? "true" : "false");
-  PrintRow(indirect ? "update_hooks_indirect" : "update_hooks", n, t, extra);
+  PrintRow(calls == HookCalls::Indirect ? "update_hooks_indirect"
+           : calls == HookCalls::Sized  ? "update_hooks_sized"
+                                        : "update_hooks",
+           n, t, extra);
 }
 
 // ---- controller moves ----------------------------------------------------------------------
@@ -785,9 +805,11 @@ int main(int argc, char** argv) {
   if (want("routines"))
     for (int n : {100, 1000, 10000}) haunt::RoutinesRow(n);
   if (want("update_hooks"))
-    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, false);
+    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, haunt::HookCalls::Direct);
+  if (want("update_hooks_sized"))
+    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, haunt::HookCalls::Sized);
   if (want("update_hooks_indirect"))
-    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, true);
+    for (int n : {100, 1000, 10000}) haunt::HooksRow(n, haunt::HookCalls::Indirect);
   if (want("nav_path")) haunt::NavPathRow();
   if (want("controller_move")) haunt::ControllerRow();
   return 0;
