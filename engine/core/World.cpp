@@ -356,7 +356,7 @@ void World::Step(double dt) {
   t.unscaledTime += dt;
   t.realtimeSinceStartup += dt;
 
-  RunStarts();
+  if (!startQueue_.empty()) RunStarts();
 
   // Fixed steps catch the physics clock up with game time.
   fixedAccumulator_ += t.deltaTime;

@@ -294,7 +294,8 @@ struct Scheduler::Impl {
 };
 
 Scheduler::Scheduler(const Time& time, bool waitForWorkers, bool workerThread, ErrorSink onError)
-    : impl_(std::make_unique<Impl>(time, waitForWorkers, workerThread, std::move(onError))) {}
+    : impl_(std::make_unique<Impl>(time, waitForWorkers, workerThread, std::move(onError))),
+      unwaited_(workerThread) {}
 
 Scheduler::~Scheduler() {
   Shutdown();
@@ -345,7 +346,10 @@ void Scheduler::PostToWorker(const std::shared_ptr<Resumable>& who) {
   who->onWorker = true;
   im.workerJobs.push_back(who);
   if (!im.workerThread) return;  // run at the frame boundary (RunHopsHere)
-  if (im.workers.empty()) im.workers.emplace_back([&im] { im.WorkerLoop(); });
+  if (im.workers.empty()) {
+    im.workers.emplace_back([&im] { im.WorkerLoop(); });
+    unwaited_ = !im.waitForWorkers;
+  }
   im.cv.notify_all();
 }
 
@@ -390,7 +394,7 @@ void Scheduler::RunMainPosts() {
   im.readyPosts = std::move(ready);
 }
 
-void Scheduler::WaitForWorkers() {
+void Scheduler::WaitForWorkersNow() {
   auto& im = *impl_;
   im.RunHopsHere();
   // No hop has ever been made while there is no worker (the first hop starts it).
@@ -431,6 +435,7 @@ void Scheduler::Shutdown() {
   im.cv.notify_all();
   for (auto& t : im.workers) t.join();
   im.workers.clear();
+  unwaited_ = im.workerThread;
 }
 
 }  // namespace haunt

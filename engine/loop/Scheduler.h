@@ -35,7 +35,9 @@ class Scheduler {
   void RunWaits(Phase phase);
   void RunMainPosts();
   // Blocks until every hop has left its worker, then queues what they posted.
-  void WaitForWorkers();
+  void WaitForWorkers() {
+    if (!unwaited_) WaitForWorkersNow();
+  }
   // Forgets coroutines that have ended (now and then, to keep the list short).
   void Prune();
   // Blocks until no coroutine runs on the worker (teardown starts with it).
@@ -44,8 +46,13 @@ class Scheduler {
   void Shutdown();
 
  private:
+  void WaitForWorkersNow();
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
+  // Nothing for WaitForWorkers to do: hops run on a worker thread that has not been started, or
+  // that the loop does not wait for. Checked inline, as the loop asks twice a frame.
+  bool unwaited_ = false;
 };
 
 }  // namespace haunt
