@@ -133,7 +133,8 @@ void CheckHookCycles(Logger& log, const std::string& file, const FileIndex& ix) 
       if (Refires(call)) edges[id->get<std::string>()].push_back(call);
   }
   std::set<std::string> told;
-  for (auto& [start, calls] : edges) {
+  for (const auto& entry : edges) {
+    const std::string& start = entry.first;  // not a binding: clang 14 lambdas cannot capture one
     // Depth-first from `start` back to it; each cycle is told at its first id.
     std::vector<std::string> trail{start};
     std::function<bool(const std::string&)> visit = [&](const std::string& at) -> bool {

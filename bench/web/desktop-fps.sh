@@ -7,11 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 haunt=build/bin/haunt
 frames=360
+shot=$(mktemp --suffix .png)
+trap 'rm -f "$shot"' EXIT
 run() { # size frames -> seconds
   local t0 t1
   t0=$(date +%s.%N)
   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1200x2000x24" \
-    "$haunt" --prefs :memory: --size "$1" --screenshot /tmp/haunt-fps.png --frames "$2" >/dev/null 2>&1
+    "$haunt" --prefs :memory: --size "$1" --screenshot "$shot" --frames "$2" >/dev/null 2>&1
   t1=$(date +%s.%N)
   echo "$t1 - $t0" | bc -l
 }

@@ -305,4 +305,4 @@ bool RegisterEnum(const char* name, std::vector<std::pair<std::string, int32_t>>
 }  // namespace haunt
 
 #define HAUNT_ENUM(E, ...) \
-  static const bool HAUNT_CONCAT(haunt_enum_, __LINE__) = ::haunt::RegisterEnum<E>(#E, __VA_ARGS__)
+  static const bool HAUNT_CONCAT(haunt_enum_, __COUNTER__) = ::haunt::RegisterEnum<E>(#E, __VA_ARGS__)

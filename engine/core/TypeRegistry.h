@@ -275,10 +275,11 @@ class TypeBuilder {
 #define HAUNT_CONCAT(a, b) HAUNT_CONCAT_(a, b)
 
 // In one .cpp per type: HAUNT_REGISTER(Ghost) { t.Field("speed", &Ghost::speed); }
-#define HAUNT_REGISTER(T)                                                           \
-  static void HAUNT_CONCAT(haunt_register_, __LINE__)(::haunt::TypeBuilder<T> & t); \
-  static const bool HAUNT_CONCAT(haunt_registered_, __LINE__) =                     \
-      ::haunt::RegisterType<T>(HAUNT_CONCAT(haunt_register_, __LINE__));            \
-  static void HAUNT_CONCAT(haunt_register_, __LINE__)([[maybe_unused]] ::haunt::TypeBuilder<T> & t)
+#define HAUNT_REGISTER(T) HAUNT_REGISTER_(T, __COUNTER__)
+#define HAUNT_REGISTER_(T, n)                                                \
+  static void HAUNT_CONCAT(haunt_register_, n)(::haunt::TypeBuilder<T> & t); \
+  static const bool HAUNT_CONCAT(haunt_registered_, n) =                     \
+      ::haunt::RegisterType<T>(HAUNT_CONCAT(haunt_register_, n));            \
+  static void HAUNT_CONCAT(haunt_register_, n)([[maybe_unused]] ::haunt::TypeBuilder<T> & t)
 
 #include "engine/core/FieldTraits.h"

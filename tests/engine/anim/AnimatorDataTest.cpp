@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/World.h"
+#include "tests/TempPath.h"
 
 namespace haunt {
 namespace {
@@ -112,7 +113,7 @@ TEST_F(AnimatorDataTest, CitizenCommandsReachTheirStates) {
 
 TEST_F(AnimatorDataTest, MissingOrMalformedControllerLeavesTheAnimatorIdleWithAWarning) {
   namespace fs = std::filesystem;
-  const fs::path root = fs::temp_directory_path() / "haunt_anim_test";
+  const fs::path root = test::TempPath("haunt_anim_test");
   fs::create_directories(root / "animators");
   std::ofstream(root / "animators/Broken.json") << R"({"states": [{"name": "A", "length": "long"}]})";
   WorldOptions opts;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "tests/TempPath.h"
 
 namespace haunt::test {
 
@@ -19,7 +20,7 @@ class AssetsFixture : public ::testing::Test {
     std::string dir = std::string(info->test_suite_name()) + "_" + info->name();
     for (char& c : dir)
       if (c == '/') c = '_';
-    root = std::filesystem::temp_directory_path() / "haunt_assets_test" / dir;
+    root = TempPath("haunt_assets_test_" + dir);
     std::filesystem::remove_all(root);
     std::filesystem::create_directories(root);
     WorldOptions o;

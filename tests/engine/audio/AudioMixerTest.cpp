@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/audio/Audio.h"
+#include "tests/TempPath.h"
 
 namespace haunt::test {
 namespace {
@@ -68,7 +69,7 @@ TEST(AudioMixer, BadLayoutsAreLoggedAndRepaired) {
 }
 
 TEST(AudioMixer, AMalformedMixerFileFallsBackToTheBuiltInLayout) {
-  auto root = std::filesystem::temp_directory_path() / "haunt_audio_mixer";
+  auto root = TempPath("haunt_audio_mixer");
   std::filesystem::create_directories(root / "Settings");
   std::ofstream(root / "Settings/AudioMixer.json") << R"({"type": "AudioMixer", "groups": 7})";
   WorldOptions o;

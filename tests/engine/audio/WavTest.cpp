@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "engine/audio/Audio.h"
+#include "tests/TempPath.h"
 #include "tests/engine/audio/WavBytes.h"
 
 namespace haunt::test {
@@ -93,7 +94,7 @@ TEST(Wav, EveryTruncationIsRejectedWithoutReadingPastTheEnd) {
 class ClipFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root = std::filesystem::temp_directory_path() / "haunt_audio_clips";
+    root = TempPath("haunt_audio_clips");
     std::filesystem::create_directories(root / "sounds");
     WorldOptions o;
     o.dataRoot = root.string();

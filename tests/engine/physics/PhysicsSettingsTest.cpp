@@ -7,6 +7,7 @@
 
 #include "engine/log/Logger.h"
 #include "engine/physics/PhysicsSettings.h"
+#include "tests/TempPath.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt {
@@ -93,7 +94,7 @@ TEST(PhysicsSettings, BadEntriesAreLoggedAndSkippedWhileTheRestLoads) {
 }
 
 TEST(PhysicsSettings, UnreadableFileGivesDefaultsWithItsPathInTheLog) {
-  auto path = std::filesystem::temp_directory_path() / "haunt_physics_bad.json";
+  auto path = test::TempPath("haunt_physics_bad.json");
   std::ofstream(path) << "{ \"layers\": { \"8\": ";
   Captured c;
   auto s = PhysicsSettings::LoadFile(path, c.log);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/log/Logger.h"
+#include "tests/TempPath.h"
 
 namespace haunt {
 namespace {
@@ -15,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct ReportQueueTest : ::testing::Test {
-  fs::path dir =
-      fs::temp_directory_path() /
-      ("haunt-reports-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+  fs::path dir = test::TempPath("haunt-reports-" +
+                                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
   Logger log;
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override { fs::remove_all(dir); }
