@@ -10,6 +10,9 @@
 // "same_work" says whether they did, and the exit status is 1 when they did not.
 // FLOOR_LEAN=1 makes the floor skip what no result here needs, as the engine does: the capsules sit in
 // a tree of their own that is never paired, and the sight rays and the ghost's queries do not pass them.
+// FLOOR_DYNAMIC=1 puts a dynamic box at rest on top of each pillar on both sides (out of the crowd's
+// reach, as a fallen piece would lie): with a dynamic body in the world the engine's pair search
+// may no longer leave the crowd out wholesale.
 #include <btBulletCollisionCommon.h>
 #include <time.h>
 
@@ -28,7 +31,9 @@
 #include "bench/stress/StressLevel.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavMeshSystem.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
 
 namespace haunt {
 namespace {
@@ -91,6 +96,17 @@ class Floor : public btOverlapFilterCallback {
       zones_.addCollisionObject(&a->zone);
       agents_.push_back(std::move(a));
     }
+  }
+  // A box at rest, which the filter counts as dynamic (neither static nor kinematic).
+  void AddResting(glm::vec3 at, glm::vec3 size, int layer) {
+    boxes_.push_back(std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f));
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(boxes_.back().get());
+    o->setCollisionFlags(0);
+    o->setUserIndex(layer);
+    o->setWorldTransform(At(at));
+    world_.addCollisionObject(o.get());
+    statics_.push_back(std::move(o));
   }
   ~Floor() override {
     for (auto& a : agents_) {
@@ -378,6 +394,22 @@ int Row(int n, double seconds, uint64_t seed) {
   Floor floor(navs.CollectSceneGeometry(), navs.settings(), physics.settings(), physics, n, seed,
               lean && std::atoi(lean) != 0);
 
+  if (const char* dyn = std::getenv("FLOOR_DYNAMIC"); dyn && std::atoi(dyn) != 0) {
+    const int furniture = physics.NameToLayer("Furniture");
+    const glm::vec3 size(0.5f);
+    for (float x : {-5.f, 5.f})
+      for (float z : {-5.f, 5.f}) {
+        const glm::vec3 at(x, 3.f + size.y / 2, z);  // on the pillar's top
+        GameObject& go = world.CreateObject("Resting box");
+        go.SetLayer(furniture);
+        go.transform().SetPosition(at);
+        go.AddComponent<BoxCollider>()->size = size;
+        auto* body = go.AddComponent<Rigidbody>();
+        body->isKinematic = false;
+        body->mass = 5.f;
+        floor.AddResting(at, size, furniture);
+      }
+  }
   const int chunk = 30, chunks = std::max(2, int(seconds * 60.0 / chunk + 0.5));
   auto engineChunk = [&] {
     for (int i = 0; i < chunk; ++i) world.Step(kFrame);

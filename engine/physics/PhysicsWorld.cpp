@@ -1,8 +1,9 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
-#include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
 
@@ -21,14 +22,20 @@ bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const
   return p == lp && r == lr;
 }
 
+// memcpy, not std::bit_cast: the web build's standard library (emscripten's clang 14) lacks it.
+uint32_t Bits(float f) {
+  uint32_t u;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
 bool SameBits(const btTransform& a, const btTransform& b) {
   const btMatrix3x3 &x = a.getBasis(), &y = b.getBasis();
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
-      if (std::bit_cast<uint32_t>(float(x[i][j])) != std::bit_cast<uint32_t>(float(y[i][j]))) return false;
+      if (Bits(float(x[i][j])) != Bits(float(y[i][j]))) return false;
   for (int i = 0; i < 3; ++i)
-    if (std::bit_cast<uint32_t>(float(a.getOrigin()[i])) != std::bit_cast<uint32_t>(float(b.getOrigin()[i])))
-      return false;
+    if (Bits(float(a.getOrigin()[i])) != Bits(float(b.getOrigin()[i]))) return false;
   return true;
 }
 

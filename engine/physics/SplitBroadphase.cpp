@@ -58,6 +58,7 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
   if (dynamic_.size() <= id) dynamic_.resize(id + 1, 0);
   dynamic_[id] = dynamic;
   dynamicCount_ += dynamic;
+  if (dynamic) dynamics_.push_back(static_cast<btDbvtProxy*>(proxy));
   auto& leaves = solidLeaves_[proxy];
   for (uint32_t bits = uint32_t(group); bits; bits &= bits - 1) {
     const int l = std::countr_zero(bits);
@@ -96,6 +97,7 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
   if (IsDynamic(proxy)) {
     dynamic_[size_t(proxy->m_uniqueId)] = 0;
     --dynamicCount_;
+    dynamics_.erase(std::find(dynamics_.begin(), dynamics_.end(), proxy));
   }
   solids_.destroyProxy(proxy, dispatcher);
 }
@@ -118,12 +120,17 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     return;
   }
   // The layer trees follow the broadphase's own leaf, which changes only when the bounds leave it.
+  // Bullet searches pairs for the moved leaf then, against everything for a dynamic body; for the
+  // others our search goes through the dynamic bodies one by one, while they are few.
   auto* dp = static_cast<btDbvtProxy*>(proxy);  // its leaf may be replaced
   const btDbvtVolume before = dp->leaf->volume;
-  solids_.m_deferedcollide = dynamicCount_ == 0;  // no pair to find (see the header)
+  const bool own = dynamicCount_ <= kScanDynamics && !IsDynamic(proxy);
+  solids_.m_deferedcollide = own;
   solids_.setAabb(proxy, aabbMin, aabbMax, dispatcher);
   solids_.m_deferedcollide = false;
-  if (!(uint32_t(proxy->m_collisionFilterGroup) & treeLayers_) || !NotEqual(before, dp->leaf->volume)) return;
+  if (!NotEqual(before, dp->leaf->volume)) return;
+  if (own) PairWithDynamics(dp);
+  if (!(uint32_t(proxy->m_collisionFilterGroup) & treeLayers_)) return;
   auto it = solidLeaves_.find(proxy);
   if (it == solidLeaves_.end()) return;
   int i = 0;
@@ -261,6 +268,60 @@ void SplitBroadphase::BuildLayer(int layer) {
     (*leaves)[size_t(std::popcount(group & (bit - 1)))] =
         layers_[size_t(layer)].insert(volume, const_cast<btBroadphaseProxy*>(proxy));
   }
+}
+
+void SplitBroadphase::PairWithDynamics(btDbvtProxy* proxy) {
+  // Bullet would meet the fixed set's leaves first, then the moving set's, each tree from its
+  // roots' second children down: new pairs go into the cache in that order.
+  auto visitedBefore = [this](const btDbvtProxy* a, const btDbvtProxy* b) {
+    const bool fixedA = a->stage == btDbvtBroadphase::STAGECOUNT,
+               fixedB = b->stage == btDbvtBroadphase::STAGECOUNT;
+    if (fixedA != fixedB) return fixedA;
+    for (int k = 0; k < 2; ++k) {
+      path_[k].clear();
+      for (const btDbvtNode* n = (k ? b : a)->leaf; n; n = n->parent) path_[k].push_back(n);
+    }
+    auto ia = path_[0].rbegin(), ib = path_[1].rbegin();  // from the root, shared
+    while (*ia == *ib) ++ia, ++ib;                        // distinct leaves part somewhere
+    return *ia == (*std::prev(ia))->childs[1];
+  };
+  met_.clear();
+  const btDbvtVolume& volume = proxy->leaf->volume;
+  for (btDbvtProxy* d : dynamics_)
+    if (Intersect(d->leaf->volume, volume)) met_.push_back(d);
+  if (met_.size() > 1) std::sort(met_.begin(), met_.end(), visitedBefore);
+  btOverlappingPairCache* cache = solids_.m_paircache;
+  for (btDbvtProxy* d : met_) {
+    cache->addOverlappingPair(d, proxy);
+    ++solids_.m_newpairs;
+  }
+  // The clean-up after the step checks as many pairs as the step found candidates (at least a
+  // tenth of the pairs, at most all of them): the candidates turned down are counted only while
+  // they could still raise that number.
+  const int shortOf = cache->getNumOverlappingPairs() - solids_.m_newpairs;
+  if (shortOf > 0) solids_.m_newpairs += CountOthers(proxy->leaf, shortOf);
+}
+
+int SplitBroadphase::CountOthers(const btDbvtNode* leaf, int limit) {
+  int count = 0;
+  for (const btDbvt* tree : {&solids_.m_sets[1], &solids_.m_sets[0]}) {
+    if (!tree->m_root) continue;
+    stack_.resize(0);
+    stack_.push_back(tree->m_root);
+    while (stack_.size()) {
+      const btDbvtNode* n = stack_[stack_.size() - 1];
+      stack_.pop_back();
+      if (!Intersect(n->volume, leaf->volume)) continue;
+      if (n->isinternal()) {
+        stack_.push_back(n->childs[0]);
+        stack_.push_back(n->childs[1]);
+      } else if (n != leaf && !IsDynamic(static_cast<const btBroadphaseProxy*>(n->data)) &&
+                 ++count >= limit) {
+        return count;
+      }
+    }
+  }
+  return count;
 }
 
 void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {

@@ -5,10 +5,10 @@
 // trigger pass looks only at the layers a trigger meets. Ray and box tests see both
 // kinds unless `withTriggers` is off. Only engine/physics includes this.
 //
-// The dynamics keep only pairs with a dynamic body in them, so while the world holds none a moving
-// static or kinematic object is not paired at all: Bullet's search would find candidates only to
-// have them turned down. With a dynamic body present every object is paired as in Bullet's own
-// broadphase (its candidate count paces the pair cache's clean-up).
+// The dynamics keep only pairs with a dynamic body in them, so a moving static or kinematic object
+// is paired only with the dynamic bodies: Bullet's search would find the rest only to have them
+// turned down. The trees, the pairs, the order they are added in and the pace of the pair cache's
+// clean-up stay Bullet's own (see PairWithDynamics).
 #include <btBulletCollisionCommon.h>
 
 #include <array>
@@ -31,6 +31,9 @@ struct Candidates : btBroadphaseAabbCallback {
 class SplitBroadphase : public btBroadphaseInterface {
  public:
   static constexpr int kLayers = 32;
+  // Dynamic bodies a moving static or kinematic object is tested against one by one; with more,
+  // Bullet's own search pairs it.
+  static constexpr int kScanDynamics = 64;
 
   SplitBroadphase();
   ~SplitBroadphase() override;
@@ -91,6 +94,11 @@ class SplitBroadphase : public btBroadphaseInterface {
   };
   static bool IsTrigger(const btBroadphaseProxy* p) { return p->m_uniqueId < 0; }
   void BuildLayer(int layer);  // makes the layer's tree from the solids on it, kept from then on
+  // Bullet's search for a static or kinematic solid whose leaf moved, made against the dynamic
+  // bodies alone.
+  void PairWithDynamics(btDbvtProxy* proxy);
+  // Solids other than `leaf` and the dynamic bodies whose leaves meet it, counted up to `limit`.
+  int CountOthers(const btDbvtNode* leaf, int limit);
   bool IsDynamic(const btBroadphaseProxy* p) const {
     return p->m_uniqueId > 0 && size_t(p->m_uniqueId) < dynamic_.size() && dynamic_[size_t(p->m_uniqueId)];
   }
@@ -108,8 +116,11 @@ class SplitBroadphase : public btBroadphaseInterface {
   uint32_t solidLayers_ = 0, triggerLayers_ = 0;  // layers with solids, with triggers
   uint32_t treeLayers_ = 0;                       // layers whose tree in `layers_` is kept
   int nextTriggerId_ = -1;
-  std::vector<uint8_t> dynamic_;  // by a solid proxy's id: whether its object is a dynamic body
-  int dynamicCount_ = 0;          // dynamic bodies among the solids
+  std::vector<uint8_t> dynamic_;        // by a solid proxy's id: whether its object is a dynamic body
+  int dynamicCount_ = 0;                // dynamic bodies among the solids
+  std::vector<btDbvtProxy*> dynamics_;  // their proxies
+  std::vector<btDbvtProxy*> met_;       // of PairWithDynamics
+  std::vector<const btDbvtNode*> path_[2];
   btAlignedObjectArray<const btDbvtNode*> stack_;
 };
 

@@ -66,8 +66,19 @@ TRAP_FX = [
 ]
 
 
+# Where the townsfolk are as a level starts: for its first seconds each one out of view has a pale
+# badge on the screen's edge pointing at it (none over those in view), so a player whose view opens on
+# an empty room knows which way to drift.
+START_FX = [
+    {"type": "ScreenMarker", "id": "fxStartMark", "text": "\u2022", "color": [1, 0.93, 0.7, 1],
+     "background": [0.1, 0.1, 0.16, 0.7], "size": 0.05, "offset": [0, 1.2, 0], "overhead": False,
+     "duration": 4},
+    {"type": "GlobalEventReaction", "eventType": "LevelStart", "OnEvent": [call("fxStartMark", "Show")]},
+]
+
+
 def frightened(template, panic, start_hook):
-    template["components"].extend(dict(c) for c in SCARE_FX)
+    template["components"].extend(dict(c) for c in START_FX + SCARE_FX)
     hook(panic, start_hook, *SCARE_CALLS)
     hips = child(template, "Model", "Hips")
     hips["components"].append(dict(LEAP_TRAIL))

@@ -27,7 +27,9 @@ typo() {
   sed -i 's/"intensity": 0.75,/"intensty": 0.75,/' "$level"
 }
 fix_red() {
-  sleep 2.5
+  # After the typo's report, so a loaded machine cannot fold both edits into one look at the folder.
+  for _ in $(seq 100); do grep -q 'design: not reloaded' "$tmp/rc.err" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.5
   # The moonlight's colour follows its intensity: [0.85, 0.88, 1.0] becomes strong red.
   python3 - "$level" <<'PY'
 import re, sys
@@ -49,7 +51,7 @@ reported() {
 rm -f "$tmp/rc.err"
 typo &
 editor=$!
-run 6 "$out/reload-problem.png"
+run 8 "$out/reload-problem.png"
 wait $editor
 [ "$(cat "$tmp/rc")" = 0 ] || fail "typo run: exit $(cat "$tmp/rc")"
 reported
@@ -60,7 +62,7 @@ cp "$data/levels/Level1.json" "$level"
 rm -f "$tmp/rc.err"
 (typo && fix_red) &
 editor=$!
-run 8 "$out/reload-after.png"
+run 12 "$out/reload-after.png"
 wait $editor
 err=$tmp/rc.err
 [ "$(cat "$tmp/rc")" = 0 ] || fail "edited run: exit $(cat "$tmp/rc")"
