@@ -6,7 +6,8 @@
 # Usage: live_reload.sh HAUNT PNG_CHECK DATA OUT_DIR CLOSE_PANEL_SCRIPT
 set -u
 haunt=$1 check=$2 data=$3 out=$4 close=$5
-command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 77; }
+source "$(dirname "$0")/virtual_display.sh"
+have_virtual_display || { echo "Xvfb missing: skipped"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp -r "$data" "$tmp/d"
@@ -14,7 +15,7 @@ level=$tmp/d/levels/Level1.json
 grep -q '"intensity": 0.75,' "$level" || { echo "the moonlight's intensity is not where this test edits it"; exit 1; }
 mkdir -p "$out"
 run() {  # run SECONDS SHOT: the program's own status in $tmp/rc, its stderr in $tmp/rc.err
-  LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" sh -c '"$@" 2>"$0.err"; echo $? >"$0"' \
+  LIBGL_ALWAYS_SOFTWARE=1 on_virtual_display 1280x2048x24 sh -c '"$@" 2>"$0.err"; echo $? >"$0"' \
     "$tmp/rc" "$haunt" --data "$tmp/d" --prefs :memory: --level 1 --design --quit-after "$1" --screenshot "$2" \
     --input "$close"
 }

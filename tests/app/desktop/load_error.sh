@@ -3,14 +3,14 @@
 # Usage: load_error.sh HAUNT PNG_CHECK DATA OUT.png
 set -u
 haunt=$1 check=$2 data=$3 out=$4
-command -v xvfb-run >/dev/null || { echo "xvfb-run missing: skipped"; exit 77; }
+source "$(dirname "$0")/virtual_display.sh"
+have_virtual_display || { echo "Xvfb missing: skipped"; exit 77; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 cp -r "$data" "$tmp/d"
 echo '{"type": "LevelsList", "levels": []}' >"$tmp/d/Settings/LevelsList.json"
 rm -f "$out"
-# The program's own status, not xvfb-run's (which reports trouble cleaning up its folder too).
-LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x2048x24" sh -c '"$@"; echo $? >"$0"' "$tmp/rc" \
+LIBGL_ALWAYS_SOFTWARE=1 on_virtual_display 1280x2048x24 sh -c '"$@"; echo $? >"$0"' "$tmp/rc" \
   "$haunt" --data "$tmp/d" --prefs :memory: --level 1 --screenshot "$out" --seconds 2 2>"$tmp/err"
 rc=$(cat "$tmp/rc" 2>/dev/null || echo none)
 [ "$rc" = 3 ] || { echo "exit $rc, expected 3"; cat "$tmp/err"; exit 1; }
