@@ -161,15 +161,24 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
   std::vector<btRigidBody*> kinematic;  // the world's kinematic bodies, listed before each step
   int step = 0;                         // counts the fixed steps
   void updateAabbs() override;
+  void addRigidBody(btRigidBody* body) override;
+  void addRigidBody(btRigidBody* body, int group, int mask) override;
+  void removeRigidBody(btRigidBody* body) override;
 
  protected:
   void saveKinematicState(btScalar dt) override;
   void solveConstraints(btContactSolverInfo& info) override;
+  void calculateSimulationIslands() override;
 
  private:
   bool inStep_ = false;  // between saving the kinematic state and solving
   btScalar savedDt_ = 0;
   std::vector<btRigidBody*> pending_, read_;
+  // Bodies that were dynamic when they entered (our bodies change kind only out of the world).
+  std::vector<btRigidBody*> dynamic_;
+  // Islands and the solver work only on dynamic bodies and constraints: without any, their
+  // passes over every object write nothing that is read before they run again.
+  bool NothingToSolve() const { return dynamic_.empty() && m_constraints.size() == 0; }
 };
 
 // Ray and box tests visit the triggers only when the filter wants them, and ray tests only the

@@ -171,7 +171,31 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
     }
     pending_.clear();
   }
+  if (NothingToSolve()) return;
   btDiscreteDynamicsWorld::solveConstraints(info);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body) {
+  if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
+  btDiscreteDynamicsWorld::addRigidBody(body);
+}
+
+void DynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) {
+  if (!body->isStaticOrKinematicObject()) dynamic_.push_back(body);
+  btDiscreteDynamicsWorld::addRigidBody(body, group, mask);
+}
+
+void DynamicsWorld::removeRigidBody(btRigidBody* body) {
+  if (auto it = std::find(dynamic_.begin(), dynamic_.end(), body); it != dynamic_.end()) {
+    *it = dynamic_.back();
+    dynamic_.pop_back();
+  }
+  btDiscreteDynamicsWorld::removeRigidBody(body);
+}
+
+void DynamicsWorld::calculateSimulationIslands() {
+  if (NothingToSolve()) return;
+  btDiscreteDynamicsWorld::calculateSimulationIslands();
 }
 
 }  // namespace physics_internal
