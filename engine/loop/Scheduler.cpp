@@ -189,15 +189,11 @@ struct Scheduler::Impl {
 
   // The wait of a condition or one not yet due: true when it is to be resumed now; otherwise it is
   // kept for a later run or dropped. A due FramesWhile wait that is not to be resumed joins the waits
-  // made now (`posted`), as its coroutine's next-frame wait would.
+  // made now (`posted`), as its coroutine's next-frame wait would; RunWaits has already filed the
+  // ones nobody woke, so one that gets here was woken and its condition is asked.
   bool RunChecked(Resumable& r, bool frameWaits, WaitList& keep, WaitList& posted) {
     WaitSlot& w = r.wait;
     const bool framesWhile = frameWaits && w.kind == WaitKind::FramesWhile && w.frame < time.frameCount;
-    if (framesWhile && !w.woken) {  // nothing its condition reads has changed
-      w.frame = time.frameCount;
-      posted.push_back(&r);
-      return false;
-    }
     if (framesWhile) w.woken = false;
     if (Abandoned(r.wait)) {
       r.Abandon();
