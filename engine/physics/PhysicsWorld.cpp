@@ -650,6 +650,16 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     auto& t = *b.tf;
     glm::vec3 p = t.position();
     glm::quat r = t.rotation();
+    if (preStep && b.kinematic && !rb.targetPosition_ && !rb.targetRotation_) {
+      const bool moved = !SamePose(p, r, b.lastPos, b.lastRot);
+      if (moved) {
+        b.lastPos = p;
+        b.lastRot = r;
+      }
+      HoldKinematic(b, moved, p, r);
+      PreStep(b, true);
+      continue;
+    }
     if (!SamePose(p, r, b.lastPos, b.lastRot)) {
       // Moved by hand: teleport.
       b.body->setWorldTransform(Pose(p, r));
@@ -669,12 +679,47 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
   if (!afterStep) ResolveJoints();
 }
 
-void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
+void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3& p, const glm::quat& r) {
+  auto* body = b.body.get();
+  btTransform pose = body->getWorldTransform();
+  if (!moved) {
+    // It stays, through a quaternion: the interpolation pose and the pose are that.
+    const btTransform before = pose;
+    pose.setBasis(b.turns.Of(b.turns.Back(pose.getBasis())).basis);
+    pose.setOrigin(ToBt(ToGlm(pose.getOrigin())));
+    body->setInterpolationWorldTransform(pose);
+    body->setWorldTransform(pose);
+    if (body->getUserIndex3() == dyn->step && !SameBits(before, pose)) body->setUserIndex3(-1);
+    return;
+  }
+  // Moved by hand: placed at the transform's pose, then held at that pose read back through a
+  // quaternion. Its bounds come from the placed pose and again from the held one when the two differ.
+  const TurnMemo::Entry& placed = b.turns.Of(r);
+  const TurnMemo::Entry& held = b.turns.Of(placed.back);
+  pose.setOrigin(ToBt(p));
+  const bool same = &held == &placed || TurnMemo::SameBasis(held.basis, placed.basis);
+  if (!same) {
+    pose.setBasis(placed.basis);
+    body->setWorldTransform(pose);
+    dyn->updateSingleAabb(body);
+  }
+  pose.setBasis(held.basis);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  if (same) dyn->updateSingleAabb(body);
+  body->setUserIndex3(same ? dyn->step : -1);  // Bullet's own bounds update refreshes them then
+}
+
+void PhysicsWorld::Impl::PreStep(BodyProxy& b, bool held) {
   auto& rb = *b.rb;
   auto* body = b.body.get();
   if (b.kinematic) {
     // Kinematic bodies move to their target during the step; velocity lets contacts push.
     if (b.inWorld) dyn->kinematic.push_back(body);
+    if (held) {
+      ResetInput(rb);
+      return;
+    }
     glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
     glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
     const bool targeted = rb.targetPosition_ || rb.targetRotation_;
@@ -694,10 +739,7 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
     } else if (body->getUserIndex3() == dyn->step && !SameBits(placed, body->getWorldTransform())) {
       body->setUserIndex3(-1);
     }
-    rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
-    rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
-    rb.sleepRequest_ = 0;
-    rb.inputPending_ = rb.velocityDirty_ || rb.angularDirty_;  // for when it turns dynamic
+    ResetInput(rb);
     return;
   }
   if (!rb.inputPending_) {
@@ -759,6 +801,14 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
   rb.sleepRequest_ = 0;
 }
 
+// A kinematic body takes no forces, impulses or sleep requests: what was asked of it is dropped.
+void PhysicsWorld::Impl::ResetInput(Rigidbody& rb) {
+  rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
+  rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
+  rb.sleepRequest_ = 0;
+  rb.inputPending_ = rb.velocityDirty_ || rb.angularDirty_;  // for when it turns dynamic
+}
+
 btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
   float len = float(w.length());
   if (maxW >= 0 && len > maxW && len > 0) return w * (maxW / len);
@@ -774,7 +824,7 @@ void PhysicsWorld::Impl::WriteBack() {
     auto& t = *b.tf;
     if (b.kinematic) {
       glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
-      glm::quat r = ToGlm(body->getWorldTransform().getRotation());
+      glm::quat r = b.turns.Back(body->getWorldTransform().getBasis());
       if (!SamePose(p, r, t.position(), t.rotation())) t.SetPositionAndRotation(p, r);
       b.lastPos = t.position();
       b.lastRot = t.rotation();
