@@ -98,14 +98,14 @@ struct BodyProxy {
   float sleepVelocity = -1, sleepAngularVelocity = -1;
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
-  static constexpr size_t kHotBytes = 96;
+  TurnMemo turns;  // kinematic bodies
+  static constexpr size_t kHotBytes = 96 + sizeof(TurnMemo);
   int depth = 0;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btSphereShape> placeholder;
   ObjTag tag;
-  TurnMemo turns;  // kinematic bodies
 };
 
 // A joint's constraint, present while both of its bodies are in the simulation.
@@ -170,6 +170,21 @@ inline glm::quat TurnMemo::Back(const btMatrix3x3& m) const {
 }
 
 namespace physics_internal {
+
+// The bounds Bullet's updateSingleAabb works out for a static or kinematic object (it sweeps only
+// dynamic bodies).
+inline void Bounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+}
+
+// Whether the proxy holds exactly these bounds.
+inline bool SameBounds(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
+  return std::memcmp(&p.m_aabbMin[0], &lo[0], 3 * sizeof(btScalar)) == 0 &&
+         std::memcmp(&p.m_aabbMax[0], &hi[0], 3 * sizeof(btScalar)) == 0;
+}
 
 inline ObjTag* TagOf(const btCollisionObject* o) {
   return static_cast<ObjTag*>(o->getUserPointer());
@@ -373,9 +388,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // Before a step, `preStep` also hands each body its pending input.
   void Sync(bool afterStep = false, bool preStep = false);
 
-  // Kinematic targets, velocities, forces and sleep requests into Bullet. `held`: a kinematic
-  // body's pose was already handed over by HoldKinematic.
-  void PreStep(BodyProxy& b, bool held = false);
+  // Kinematic targets, velocities, forces and sleep requests into Bullet.
+  void PreStep(BodyProxy& b);
 
   // Before a step, a kinematic body with no target: its pose from the transform if `moved`, then
   // through a quaternion as the step's start and end.

@@ -45,8 +45,9 @@ bool SameBits(const btTransform& a, const btTransform& b) {
   for (size_t n = 0; n < bytes; n += 64) __builtin_prefetch(at + n);
 }
 
-// What the sync reads of a proxy's objects: the settings after the component's base, and the
-// world pose.
+// What the sync reads of a proxy's objects: the settings after the component's base, the world
+// pose, and of the Bullet object its pose, interpolation pose, broadphase proxy and user indices.
+constexpr size_t kBulletHotBytes = 320;
 [[gnu::always_inline]] inline void PrefetchObjects(const ColliderProxy& c) {
   Prefetch(c.collider, sizeof(Collider) + 32);
   Prefetch(c.tf, sizeof(Transform));
@@ -600,7 +601,15 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
         glm::quat sr;
         ColliderPose(c, sp, sr);
         c.object->setWorldTransform(Pose(sp, sr));
-        dyn->updateSingleAabb(c.object.get());
+        // A trigger's leaf changes only with its bounds: turned by its body, a zone keeps them.
+        btBroadphaseProxy* handle = c.object->getBroadphaseHandle();
+        if (c.trigger && handle) {
+          btVector3 lo, hi;
+          Bounds(*c.object, lo, hi);
+          if (!SameBounds(*handle, lo, hi)) broadphase->setAabb(handle, lo, hi, dispatcher.get());
+        } else {
+          dyn->updateSingleAabb(c.object.get());
+        }
       }
     } else if (!afterStep && !c.onBodyObject && c.body && !c.body->compoundDirty && c.childIndex >= 0) {
       // (A collider on the body's own object keeps its place in the body: only shape
@@ -650,14 +659,16 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     auto& t = *b.tf;
     glm::vec3 p = t.position();
     glm::quat r = t.rotation();
-    if (preStep && b.kinematic && !rb.targetPosition_ && !rb.targetRotation_) {
+    // With no input pending a kinematic body has no target, and nothing asked of it to drop.
+    if (preStep && b.kinematic && (!rb.inputPending_ || (!rb.targetPosition_ && !rb.targetRotation_))) {
       const bool moved = !SamePose(p, r, b.lastPos, b.lastRot);
       if (moved) {
         b.lastPos = p;
         b.lastRot = r;
       }
       HoldKinematic(b, moved, p, r);
-      PreStep(b, true);
+      if (b.inWorld) dyn->kinematic.push_back(b.body.get());
+      if (rb.inputPending_) ResetInput(rb);
       continue;
     }
     if (!SamePose(p, r, b.lastPos, b.lastRot)) {
@@ -706,20 +717,25 @@ void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3
   pose.setBasis(held.basis);
   body->setWorldTransform(pose);
   body->setInterpolationWorldTransform(pose);
-  if (same) dyn->updateSingleAabb(body);
-  body->setUserIndex3(same ? dyn->step : -1);  // Bullet's own bounds update refreshes them then
+  if (same) {
+    dyn->updateSingleAabb(body);
+    body->setUserIndex3(dyn->step);
+    return;
+  }
+  // Bullet's own bounds update refreshes them, unless the held pose gives the same bounds.
+  btVector3 lo, hi;
+  Bounds(*body, lo, hi);
+  const btBroadphaseProxy* handle = body->getBroadphaseHandle();
+  const bool kept = handle && (hi - lo).length2() < btScalar(1e12) && SameBounds(*handle, lo, hi);
+  body->setUserIndex3(kept ? dyn->step : -1);
 }
 
-void PhysicsWorld::Impl::PreStep(BodyProxy& b, bool held) {
+void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
   auto& rb = *b.rb;
   auto* body = b.body.get();
   if (b.kinematic) {
     // Kinematic bodies move to their target during the step; velocity lets contacts push.
     if (b.inWorld) dyn->kinematic.push_back(body);
-    if (held) {
-      ResetInput(rb);
-      return;
-    }
     glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
     glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
     const bool targeted = rb.targetPosition_ || rb.targetRotation_;
@@ -817,8 +833,9 @@ btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
 
 void PhysicsWorld::Impl::WriteBack() {
   bodiesAwake = false;
-  for (auto& up : bodies) {
-    auto& b = *up;
+  for (size_t i = 0, n = bodies.size(); i < n; ++i) {
+    FetchAhead(bodies, i);
+    auto& b = *bodies[i];
     auto& rb = *b.rb;
     auto* body = b.body.get();
     auto& t = *b.tf;
