@@ -18,7 +18,8 @@ namespace haunt {
 
 namespace {
 
-bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const glm::quat& lr) {
+[[gnu::always_inline]] inline bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp,
+                                            const glm::quat& lr) {
   return p == lp && r == lr;
 }
 
