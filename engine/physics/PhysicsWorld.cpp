@@ -693,10 +693,10 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
 
 void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3& p, const glm::quat& r) {
   auto* body = b.body.get();
-  btTransform pose = body->getWorldTransform();
   if (!moved) {
     // It stays, through a quaternion: the interpolation pose and the pose are that.
-    const btTransform before = pose;
+    const btTransform before = body->getWorldTransform();
+    btTransform pose = before;
     pose.setBasis(b.turns.Of(b.turns.Back(pose.getBasis())).basis);
     pose.setOrigin(ToBt(ToGlm(pose.getOrigin())));
     body->setInterpolationWorldTransform(pose);
@@ -708,10 +708,9 @@ void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3
   // quaternion. Its bounds come from the placed pose and again from the held one when the two differ.
   const TurnMemo::Entry& placed = b.turns.Of(r);
   const TurnMemo::Entry& held = b.turns.Of(placed.back);
-  pose.setOrigin(ToBt(p));
+  btTransform pose(placed.basis, ToBt(p));  // written, not read: the old pose is of no use
   const bool same = &held == &placed || TurnMemo::SameBasis(held.basis, placed.basis);
   if (!same) {
-    pose.setBasis(placed.basis);
     body->setWorldTransform(pose);
     dyn->updateSingleAabb(body);
   }
