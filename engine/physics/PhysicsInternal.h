@@ -98,8 +98,8 @@ struct BodyProxy {
   float sleepVelocity = -1, sleepAngularVelocity = -1;
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
+  static constexpr size_t kHotBytes = 96;
   TurnMemo turns;  // kinematic bodies
-  static constexpr size_t kHotBytes = 96 + sizeof(TurnMemo);
   int depth = 0;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders

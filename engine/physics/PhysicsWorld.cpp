@@ -47,8 +47,7 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 }
 
 // What the sync reads of a proxy's objects: the settings after the component's base, the world
-// pose, and of the Bullet object its pose, interpolation pose, broadphase proxy and user indices.
-constexpr size_t kBulletHotBytes = 320;
+// pose, and a kinematic body's turns (a dynamic one's are never read).
 [[gnu::always_inline]] inline void PrefetchObjects(const ColliderProxy& c) {
   Prefetch(c.collider, sizeof(Collider) + 32);
   Prefetch(c.tf, sizeof(Transform));
@@ -56,6 +55,7 @@ constexpr size_t kBulletHotBytes = 320;
 [[gnu::always_inline]] inline void PrefetchObjects(const BodyProxy& b) {
   Prefetch(b.rb, sizeof(Component) + 96);
   Prefetch(b.tf, sizeof(Transform));
+  if (b.kinematic) Prefetch(&b.turns, sizeof(TurnMemo));
 }
 
 // The proxies and what they stand for lie all over the heap: a loop over them asks for the
@@ -833,9 +833,8 @@ btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
 
 void PhysicsWorld::Impl::WriteBack() {
   bodiesAwake = false;
-  for (size_t i = 0, n = bodies.size(); i < n; ++i) {
-    FetchAhead(bodies, i);
-    auto& b = *bodies[i];
+  for (auto& up : bodies) {
+    auto& b = *up;
     auto& rb = *b.rb;
     auto* body = b.body.get();
     auto& t = *b.tf;
