@@ -63,6 +63,22 @@ bool WithinHorizontally(const glm::vec3& a, const glm::vec3& b, float reach) {
   return HorizontalDistance(a, b) <= reach;
 }
 
+// More than kHintMargin from every edge's line of the polygon, on the same side of all of them: with
+// p over the polygon (Detour's test), that is inside its kernel, so inside it that far from its edges.
+bool WellInside(const dtMeshTile& tile, const dtPoly& poly, const glm::vec3& p) {
+  double side = 0.;
+  for (int i = 0, j = poly.vertCount - 1; i < poly.vertCount; j = i++) {
+    const float* a = &tile.verts[poly.verts[j] * 3];
+    const float* b = &tile.verts[poly.verts[i] * 3];
+    const double ex = double(b[0]) - a[0], ez = double(b[2]) - a[2];
+    const double cross = ex * (double(p.z) - a[2]) - ez * (double(p.x) - a[0]);
+    if (!(cross * cross > double(kHintMargin) * kHintMargin * (ex * ex + ez * ez))) return false;
+    if (side == 0.) side = cross;
+    if ((cross > 0.) != (side > 0.)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -144,12 +160,7 @@ struct NavMesh::Impl {
       return false;
     const float climb = tile->header->walkableClimb;
     if (!(tile->header->walkableHeight > 2.f * (climb + tight))) return false;
-    float verts[DT_VERTS_PER_POLYGON * 3], edgeDistance[DT_VERTS_PER_POLYGON], edgeT[DT_VERTS_PER_POLYGON];
-    const int nv = poly->vertCount;
-    for (int i = 0; i < nv; ++i) dtVcopy(&verts[i * 3], &tile->verts[poly->verts[i] * 3]);
-    if (!dtDistancePtPolyEdgesSqr(&p.x, verts, nv, edgeDistance, edgeT)) return false;
-    for (int i = 0; i < nv; ++i)
-      if (!(edgeDistance[i] > kHintMargin * kHintMargin)) return false;
+    if (!WellInside(*tile, *poly, p)) return false;
     float closest[3];
     bool over = false;
     if (dtStatusFailed(query->closestPointOnPoly(ref, &p.x, closest, &over)) || !over) return false;
