@@ -152,7 +152,7 @@ TEST(NavMeshSampleHint, ABakeOrClearDropsItAndAStalePolygonIsNotTrusted) {
     check(points[i], forged);
   }
   EXPECT_EQ(check.differing, 0);
-  // Old numbers name the same polygons of the floor here, but not of the step or the deck.
+  // Many old numbers still name the polygon under the point (the floor did not move), not all.
   EXPECT_GT(check.reused, check.samples / 4);
   EXPECT_LT(check.reused, check.samples);
 }
