@@ -91,6 +91,7 @@ struct BodyProxy {
   bool wroteAsleep = false;  // the last write-back found it asleep: until it wakes nothing changes
   bool single = false;       // the body's shape is its one collider's, not the compound
   bool inWorld = false;
+  bool held = false;
   int layer = 0;
   float mass = 1.f;
   CollisionDetection ccd = CollisionDetection::Discrete;
@@ -98,10 +99,10 @@ struct BodyProxy {
   float sleepVelocity = -1, sleepAngularVelocity = -1;
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
-  // The pose a kinematic body was held at before this step, as the write-back reads it from Bullet.
+  // The pose a kinematic body was held at before this step (when `held`), as the write-back reads
+  // it from Bullet.
   glm::vec3 heldPos{0.f};
   glm::quat heldRot{1, 0, 0, 0};
-  bool held = false;
   static constexpr size_t kHotBytes = 128;
   TurnMemo turns;  // kinematic bodies
   int depth = 0;
