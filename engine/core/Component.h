@@ -94,30 +94,54 @@ class Component : public Object {
 // The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
 // An entry of a hook list: the component (null once it goes) and the runner the world picks for
 // it: the class's direct runner, the virtual call, or a skip while it does not run its frame
-// hooks. A pass so reads a component only to call it, and an entry is 16 bytes (a flag beside the
-// runner made it 24, a third more lines to read on a long pass).
+// hooks. A pass so reads a component only to call it.
 struct FrameHookEntry {
   Component* component;
   FrameHookRunner run;
 };
+// A pass over entries unchanged since the last one follows the runs of entries that share a runner,
+// as they were then, and calls the components listed side by side: 8 bytes an entry and no check of
+// each runner. Any change to the entries sets `changed`, and the pass goes on checking each entry.
+struct FrameHookList {
+  struct Run {
+    size_t begin, end;
+    FrameHookRunner run;
+  };
+  std::vector<FrameHookEntry> entries;
+  std::vector<Component*> components;  // entries' components, as the runs were taken
+  std::vector<Run> runs;
+  bool changed = true;
+  bool passing = false;  // a pass is under way (a hook may step the world again)
+};
 struct FrameHookPass {
   const std::vector<FrameHookEntry>& list;  // read at each step: a hook may add to it
+  // Set while the pass follows the runs: [begin, end) are then known to share the runner called.
+  Component* const* components;
+  const bool& changed;
 };
 
 // Reports what a directly called per-frame hook threw, as the world reports any hook's error.
 void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
 
 template <class T, int K>
+void CallFrameHookDirect(Component* c) {
+  try {
+    T::template CallFrameHook<T, K>(static_cast<T*>(c));
+  } catch (...) {
+    ReportFrameHookError(*c, K, std::current_exception());
+  }
+}
+
+template <class T, int K>
 size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
+  if (Component* const* cs = pass.components) {
+    for (; i < end && !pass.changed; ++i) CallFrameHookDirect<T, K>(cs[i]);
+    return i;
+  }
   for (; i < end; ++i) {
     const FrameHookEntry& e = pass.list[i];
     if (e.run != &RunFrameHooksDirect<T, K>) break;
-    Component* c = e.component;
-    try {
-      T::template CallFrameHook<T, K>(static_cast<T*>(c));
-    } catch (...) {
-      ReportFrameHookError(*c, K, std::current_exception());
-    }
+    CallFrameHookDirect<T, K>(e.component);
   }
   return i;
 }
