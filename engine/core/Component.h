@@ -21,7 +21,7 @@ class Collider;
 class Component : public Object {
   HAUNT_TYPE(Component, Object)
  public:
-  Component() = default;
+  Component();
   ~Component() override;
   using HookRoot = Component;  // where the hooks are first declared (see HooksOverriddenBy)
 
@@ -61,7 +61,7 @@ class Component : public Object {
   // --- the life the world and the owning object drive (engine/core) ---
   // Where the world lists it; kept here so that unlisting costs no search.
   struct WorldSlots {
-    size_t all = 0;
+    uint32_t all = 0;
     uint32_t hooks[3] = {~0u, ~0u, ~0u};  // in the fixed, update and late lists
   };
   WorldSlots& worldSlots(const CoreKey&) { return slots_; }
@@ -77,8 +77,10 @@ class Component : public Object {
   void RunDestroyHook(const CoreKey&);
 
  private:
-  // The flags come first: they fill the padding after Object's members, next to the vtable
-  // pointer, so the frame's hook passes read one cache line per component.
+  struct Routines;
+  // The flags come first: they fill the padding after Object's members. The whole base stays
+  // within 56 bytes, so a subclass's first fields share its first cache line: a hook that reads
+  // the vtable and its own state touches one line.
   bool enabled_ = true;
   bool created_ = false;  // OnCreate has run
   bool live_ = false;     // between OnEnable and OnDisable
@@ -87,8 +89,7 @@ class Component : public Object {
   bool destroying_ = false;
   GameObject* owner_ = nullptr;
   WorldSlots slots_;
-  std::vector<std::shared_ptr<RoutineState>> routines_;
-  size_t routinesSweepAt_ = 8;
+  std::unique_ptr<Routines> routines_;  // made by the first StartRoutine: few components run any
 };
 
 // The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.

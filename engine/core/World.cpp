@@ -282,7 +282,7 @@ GameObject* World::FindObject(const std::string& name) const {
 
 void World::RegisterComponent(Component* c, const CoreKey& key) {
   auto& slots = c->worldSlots(key);
-  slots.all = components_.size();
+  slots.all = uint32_t(components_.size());
   components_.push_back(c);
   uint32_t mask = c->HookMask();
   for (int k = 0; k < 3; ++k)
@@ -330,7 +330,7 @@ void World::Compact() {
   size_t j = 0;
   for (size_t i = 0; i < components_.size(); ++i)
     if (components_[i]) {
-      components_[i]->worldSlots(key).all = j;
+      components_[i]->worldSlots(key).all = uint32_t(j);
       components_[j++] = components_[i];
     }
   components_.resize(j);
