@@ -9,7 +9,8 @@
 // The crowds walk their own random errands, so the counts agree in size, not to the unit (see Near);
 // "same_work" says whether they did, and the exit status is 1 when they did not.
 // FLOOR_LEAN=1 makes the floor skip what no result here needs, as the engine does: the capsules sit in
-// a tree of their own that is never paired, and the sight rays and the ghost's queries do not pass them.
+// a tree of their own that is never paired, the sight rays and the ghost's queries do not pass them,
+// and a citizen's snap onto the surface starts from the polygon its last one landed on.
 // FLOOR_DYNAMIC=1 puts a dynamic box at rest on top of each pillar on both sides (out of the crowd's
 // reach, as a fallen piece would lie): with a dynamic body in the world the engine's pair search
 // may no longer leave the crowd out wholesale.
@@ -147,6 +148,7 @@ class Floor : public btOverlapFilterCallback {
     float yaw = 0.f;
     std::vector<glm::vec3> corners;
     size_t next = 1;
+    dtPolyRef ground = 0;  // the lean floor's snap starts from it
     double replanAt = 0;
     bool seen = false, unseen = false, ghostInside = false, touched = false;
     btCollisionObject body, zone;
@@ -198,7 +200,7 @@ class Floor : public btOverlapFilterCallback {
 
   // The agent's frame: onto the surface, along its path with the same speed rule, turned to its heading.
   void Move(Agent& a, float dt) {
-    const RawNavSnap snap = nav_.Sample(a.pos);
+    const RawNavSnap snap = nav_.Sample(a.pos, lean_ ? &a.ground : nullptr);
     if (!snap.found) {
       a.velocity = glm::vec3(0.f);
       return;

@@ -159,16 +159,23 @@ class RawNav {
   }
 
   // The point on the surface under `p`, as an agent is put back on it each frame: a tight search
-  // first, then one as wide as the snap distance.
-  RawNavSnap Sample(const glm::vec3& p) {
+  // first, then one as wide as the snap distance. With `last` (the polygon the agent's last snap
+  // landed on, updated here) a point more than a millimetre inside that polygon and on its surface
+  // takes it without a search, as the engine's agents do: the tight search could only find the same.
+  RawNavSnap Sample(const glm::vec3& p, dtPolyRef* last = nullptr) {
     RawNavSnap out;
-    dtPolyRef ref;
+    dtPolyRef ref = 0;
     const float tight = std::min(settings_.snapDistance, 0.05f), wide = settings_.snapDistance;
+    if (last && OnPolygon(p, *last, tight, out.on)) {
+      out.found = true;
+      return out;
+    }
     if (Locate(p, tight, tight, ref, out.on) && glm::distance(out.on, p) <= tight) {
       out.found = true;
     } else {
       out.found = Locate(p, wide, wide, ref, out.on) && glm::distance(out.on, p) <= wide + 1e-4f;
     }
+    if (last) *last = out.found ? ref : 0;
     return out;
   }
 
@@ -179,6 +186,29 @@ class RawNav {
 
  private:
   static float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+  bool OnPolygon(const glm::vec3& p, dtPolyRef ref, float tight, glm::vec3& on) const {
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (!ref || dtStatusFailed(mesh_->getTileAndPolyByRef(ref, &tile, &poly)) || !(poly->flags & 1))
+      return false;
+    // On one side of every edge's line and over the polygon, more than a millimetre from each line.
+    double side = 0.;
+    for (int i = 0, j = poly->vertCount - 1; i < poly->vertCount; j = i++) {
+      const float *a = &tile->verts[poly->verts[j] * 3], *b = &tile->verts[poly->verts[i] * 3];
+      const double ex = double(b[0]) - a[0], ez = double(b[2]) - a[2];
+      const double cross = ex * (double(p.z) - a[2]) - ez * (double(p.x) - a[0]);
+      if (!(cross * cross > 1e-6 * (ex * ex + ez * ez)) || (side != 0. && (cross > 0.) != (side > 0.)))
+        return false;
+      side = cross;
+    }
+    float c[3];
+    bool over = false;
+    if (dtStatusFailed(query_->closestPointOnPoly(ref, &p.x, c, &over)) || !over ||
+        std::fabs(p.y - c[1]) - tile->header->walkableClimb > 0.f || std::fabs(p.y - c[1]) > tight)
+      return false;
+    on = glm::vec3(c[0], c[1], c[2]);
+    return true;
+  }
   bool Locate(const glm::vec3& p, float reach, float vertical, dtPolyRef& ref, glm::vec3& on) {
     ref = 0;
     const float ext[3] = {reach, vertical, reach};

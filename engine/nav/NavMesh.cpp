@@ -22,6 +22,10 @@ constexpr unsigned short kWalkFlag = 1;
 constexpr int kMaxPathPolys = 256;
 constexpr int kMaxQueryNodes = 2048;
 constexpr long long kMaxGridCells = 16'000'000;  // ~1.2 km² at 0.1 m cells; more is bad data
+// SamplePosition's first, tight search box (half extent), and how far inside a hinted polygon's
+// outline a point must be for the hint to stand in for that search.
+constexpr float kTightReach = 0.05f;
+constexpr float kHintMargin = 1e-3f;
 
 template <typename T, void (*Free)(T*)>
 struct RcDeleter {
@@ -59,6 +63,22 @@ bool WithinHorizontally(const glm::vec3& a, const glm::vec3& b, float reach) {
   return HorizontalDistance(a, b) <= reach;
 }
 
+// More than kHintMargin from every edge's line of the polygon, on the same side of all of them: with
+// p over the polygon (Detour's test), that is inside its kernel, so inside it that far from its edges.
+bool WellInside(const dtMeshTile& tile, const dtPoly& poly, const glm::vec3& p) {
+  double side = 0.;
+  for (int i = 0, j = poly.vertCount - 1; i < poly.vertCount; j = i++) {
+    const float* a = &tile.verts[poly.verts[j] * 3];
+    const float* b = &tile.verts[poly.verts[i] * 3];
+    const double ex = double(b[0]) - a[0], ez = double(b[2]) - a[2];
+    const double cross = ex * (double(p.z) - a[2]) - ez * (double(p.x) - a[0]);
+    if (!(cross * cross > double(kHintMargin) * kHintMargin * (ex * ex + ez * ez))) return false;
+    if (side == 0.) side = cross;
+    if ((cross > 0.) != (side > 0.)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 struct NavMesh::Impl {
@@ -69,11 +89,13 @@ struct NavMesh::Impl {
   glm::vec3 boundsMin{0.f}, boundsMax{0.f};
   std::vector<dtPolyRef> polys;       // every walkable polygon, in tile order
   std::vector<float> cumulativeArea;  // running sum of polygon areas, for even random sampling
+  unsigned generation = 0;            // moves on with every bake and clear, so old hints go stale
 
   Impl() { filter.setIncludeFlags(kWalkFlag); }
   ~Impl() { Release(); }
 
   void Release() {
+    ++generation;
     dtFreeNavMeshQuery(query);
     dtFreeNavMesh(mesh);
     query = nullptr;
@@ -106,6 +128,45 @@ struct NavMesh::Impl {
       return false;
     on = glm::vec3(nearest[0], nearest[1], nearest[2]);
     return WithinHorizontally(on, p, horizontalReach + 1e-4f);
+  }
+
+  // A tight search first: most points asked about (agents' feet) lie on the surface.
+  bool Sample(const glm::vec3& p, float maxDistance, dtPolyRef& ref, glm::vec3& on) const {
+    const float tight = std::min(maxDistance, kTightReach);
+    if (Locate(p, tight, tight, ref, on) && glm::distance(on, p) <= tight) return true;
+    return Locate(p, maxDistance, maxDistance, ref, on) && glm::distance(on, p) <= maxDistance + 1e-4f;
+  }
+
+  // What the tight search in Sample would find when `ref` is the polygon under p, without the search.
+  // findNearestPoly scores each polygon whose bounds meet the box: 0 when p is over it (Detour's own
+  // closestPointOnPoly says so) and within the tile's walkableClimb of its surface, else the squared
+  // distance (over it: past the climb); the first lowest score wins. Here p is over `ref`, within the
+  // box and the climb of its surface, so `ref` is a candidate (its bounds hold that surface point, and
+  // the box's quantized bounds are wider than the box) and scores 0 at exactly the point returned here.
+  // Nothing else scores 0: a polygon of the same layer does not have p over it nor on its edge, p
+  // lying more than kHintMargin inside `ref`'s outline, far beyond rounding; one of another layer
+  // over p would have its surface within climb + tight of ref's there, where Recast keeps layers at
+  // least walkableHeight apart (the settings guard below). A unique 0 wins in any order, so the
+  // search returns `ref` and this point, bit for bit. Anything else falls back to the search; a stale
+  // ref still has to pass all of it on the current mesh.
+  bool OnHinted(const glm::vec3& p, float tight, dtPolyRef ref, glm::vec3& on) const {
+    if (!ref || !query || !std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    // The filter's test as Detour makes it (its passFilter is not exported).
+    if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+        poly->getType() != DT_POLYTYPE_GROUND || !(poly->flags & filter.getIncludeFlags()) ||
+        (poly->flags & filter.getExcludeFlags()))
+      return false;
+    const float climb = tile->header->walkableClimb;
+    if (!(tile->header->walkableHeight > 2.f * (climb + tight))) return false;
+    if (!WellInside(*tile, *poly, p)) return false;
+    float closest[3];
+    bool over = false;
+    if (dtStatusFailed(query->closestPointOnPoly(ref, &p.x, closest, &over)) || !over) return false;
+    if (std::fabs(p.y - closest[1]) - climb > 0.f) return false;  // Detour's score, as it computes it
+    on = glm::vec3(closest[0], closest[1], closest[2]);
+    return glm::distance(on, p) <= tight;  // on is straight above or below p: within the box
   }
 
   bool Snap(const glm::vec3& p, dtPolyRef& ref, glm::vec3& on) const {
@@ -304,12 +365,27 @@ bool NavMesh::Bake(const NavGeometry& geometry, const NavBakeSettings& s, std::s
 bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest) const {
   dtPolyRef ref;
   glm::vec3 on;
-  // Most points asked about (agents' feet) lie on the surface: a tight search finds them cheaply.
-  const float tight = std::min(maxDistance, 0.05f);
-  if (!impl_->Locate(point, tight, tight, ref, on) || glm::distance(on, point) > tight) {
-    if (!impl_->Locate(point, maxDistance, maxDistance, ref, on)) return false;
-    if (glm::distance(on, point) > maxDistance + 1e-4f) return false;
+  if (!impl_->Sample(point, maxDistance, ref, on)) return false;
+  nearest = on;
+  return true;
+}
+
+bool NavMesh::SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest,
+                             SampleHint& hint) const {
+  const Impl& m = *impl_;
+  glm::vec3 on;
+  if (hint.generation == m.generation &&
+      m.OnHinted(point, std::min(maxDistance, kTightReach), static_cast<dtPolyRef>(hint.polygon), on)) {
+    hint.reused = true;
+    nearest = on;
+    return true;
   }
+  dtPolyRef ref;
+  if (!m.Sample(point, maxDistance, ref, on)) {
+    hint = SampleHint{};
+    return false;
+  }
+  hint = SampleHint{ref, m.generation, false};
   nearest = on;
   return true;
 }

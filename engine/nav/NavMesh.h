@@ -30,6 +30,15 @@ class NavMesh {
 
   // The nearest point of the mesh within `maxDistance` of `point`.
   bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest) const;
+  // The polygon a sample landed on, for a caller that asks again about nearby points (an agent's feet
+  // each frame): a point still well inside it and on its surface skips the search, with the result
+  // the search gives. The sample refreshes it; a re-bake or Clear() makes it stale.
+  struct SampleHint {
+    unsigned long long polygon = 0;
+    unsigned generation = 0;
+    bool reused = false;  // the last sample was answered from the hint
+  };
+  bool SamplePosition(const glm::vec3& point, float maxDistance, glm::vec3& nearest, SampleHint& hint) const;
   bool IsOnMesh(const glm::vec3& point, float tolerance) const;
 
   // Start and goal snap to the mesh within the snap distance horizontally and the agent's height

@@ -130,18 +130,17 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
   return true;
 }
 
-void NavMeshAgent::Move(float dt) {
-  Travel(dt);
+void NavMeshAgent::Move(float dt, const NavMesh& mesh) {
+  Travel(dt, mesh);
   if (arrival_.armed() && !HasWayToGo()) arrival_.Raise();
 }
 
-void NavMeshAgent::Travel(float dt) {
+void NavMeshAgent::Travel(float dt, const NavMesh& mesh) {
   pathPending_ = false;
-  const NavMesh& mesh = system()->mesh();
   if (dt <= 0.f) return;
   glm::vec3 position = transform().position();
   glm::vec3 ground;
-  if (!mesh.SamplePosition(position, mesh.settings().snapDistance, ground)) {
+  if (!mesh.SamplePosition(position, mesh.settings().snapDistance, ground, ground_)) {
     velocity_ = glm::vec3(0.f);
     velocityByHand_ = false;
     return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/nav/NavHit.h"
+#include "engine/nav/NavMesh.h"
 #include "engine/nav/NavPath.h"
 
 #include <glm/vec3.hpp>
@@ -67,8 +68,8 @@ class NavMeshAgent : public Component {
 
  private:
   friend class NavMeshSystem;
-  void Move(float dt);  // one frame of motion, called by the system
-  void Travel(float dt);
+  void Move(float dt, const NavMesh& mesh);  // one frame of motion, called by the system
+  void Travel(float dt, const NavMesh& mesh);
   void FollowPath(float dt, const glm::vec3& position);
   void Turn(float dt);
   float FirstLeg() const;
@@ -82,6 +83,7 @@ class NavMeshAgent : public Component {
   size_t nextCorner_ = 1;
   glm::vec3 destination_{0.f};
   unsigned long long serial_ = 0;  // creation order among agents
+  NavMesh::SampleHint ground_;     // where the last move's snap onto the surface landed
   WaitWake arrival_;
 };
 

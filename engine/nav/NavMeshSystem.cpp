@@ -111,7 +111,7 @@ bool NavMeshSystem::BakeFromScene() {
 void NavMeshSystem::Update() {
   const float dt = world().time().deltaTime;
   // Moving never creates, enables or destroys agents, so the list is stable while walked.
-  for (NavMeshAgent* agent : agents_) agent->Move(dt);
+  for (NavMeshAgent* agent : agents_) agent->Move(dt, mesh_);
 }
 
 void NavMeshSystem::Register(NavMeshAgent* agent) {

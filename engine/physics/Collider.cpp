@@ -9,9 +9,7 @@
 
 namespace haunt {
 
-bool ColliderShape::operator==(const ColliderShape& o) const {
-  if (kind != o.kind || center != o.center || size != o.size || radius != o.radius || height != o.height)
-    return false;
+bool ColliderShape::SamePoints(const ColliderShape& o) const {
   if (!points || !o.points) return points == o.points;
   return *points == *o.points;
 }

@@ -21,7 +21,13 @@ struct ColliderShape {
   float radius = 0.5f;                             // sphere, capsule
   float height = 2.f;                              // capsule, end to end, along y
   const std::vector<glm::vec3>* points = nullptr;  // convex mesh
-  bool operator==(const ColliderShape& o) const;
+  // The physics sync compares every collider's shape at every step.
+  bool operator==(const ColliderShape& o) const {
+    if (kind != o.kind || center != o.center || size != o.size || radius != o.radius || height != o.height)
+      return false;
+    return (!points && !o.points) || SamePoints(o);
+  }
+  bool SamePoints(const ColliderShape& o) const;
 
   static ColliderShape Sphere(glm::vec3 center, float radius) {
     return {Kind::Sphere, center, glm::vec3(1.f), radius};

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
@@ -59,6 +60,26 @@ struct ColliderProxy {
   ObjTag tag;
 };
 
+// A kinematic body's rotation as Bullet holds it: a rotation's basis and the rotation read back from
+// that basis, for the last two rotations seen. Each value is the conversion's own, to the bit, so a
+// body that does not turn is not converted again at every step.
+struct TurnMemo {
+  struct Entry {
+    glm::quat q;
+    btMatrix3x3 basis;  // of q
+    glm::quat back;     // read back from basis
+  };
+  const Entry& Of(const glm::quat& q);
+  glm::quat Back(const btMatrix3x3& m) const;
+  static bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
+    for (int i = 0; i < 3; ++i)
+      if (std::memcmp(&a[i][0], &b[i][0], 3 * sizeof(btScalar)) != 0) return false;
+    return true;
+  }
+  Entry e[2];
+  int used = 0, next = 0;
+};
+
 struct BodyProxy {
   Rigidbody* rb = nullptr;
   Transform* tf = nullptr;  // the body's
@@ -78,6 +99,7 @@ struct BodyProxy {
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
   static constexpr size_t kHotBytes = 96;
+  TurnMemo turns;  // kinematic bodies
   int depth = 0;
   std::vector<ColliderProxy*> children;
   uint32_t layerBits = 0;  // layers of the body's colliders
@@ -117,6 +139,51 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 
 inline btTransform Pose(const glm::vec3& p, const glm::quat& r) {
   return btTransform(ToBt(r), ToBt(p));
+}
+
+}  // namespace physics_internal
+
+inline const TurnMemo::Entry& TurnMemo::Of(const glm::quat& q) {
+  using namespace physics_internal;
+  for (int i = 0; i < used; ++i)
+    if (std::memcmp(&e[i].q, &q, sizeof q) == 0) {
+      next = i ^ 1;  // the older one goes first
+      return e[i];
+    }
+  Entry& n = e[next];
+  next ^= 1;
+  used = used < 2 ? used + 1 : 2;
+  n.q = q;
+  n.basis = btMatrix3x3(ToBt(q));
+  btQuaternion back;
+  n.basis.getRotation(back);
+  n.back = ToGlm(back);
+  return n;
+}
+
+inline glm::quat TurnMemo::Back(const btMatrix3x3& m) const {
+  for (int i = 0; i < used; ++i)
+    if (SameBasis(e[i].basis, m)) return e[i].back;
+  btQuaternion q;
+  m.getRotation(q);
+  return physics_internal::ToGlm(q);
+}
+
+namespace physics_internal {
+
+// The bounds Bullet's updateSingleAabb works out for a static or kinematic object (it sweeps only
+// dynamic bodies).
+inline void Bounds(const btCollisionObject& o, btVector3& lo, btVector3& hi) {
+  o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+  const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+  lo -= threshold;
+  hi += threshold;
+}
+
+// Whether the proxy holds exactly these bounds.
+inline bool SameBounds(const btBroadphaseProxy& p, const btVector3& lo, const btVector3& hi) {
+  return std::memcmp(&p.m_aabbMin[0], &lo[0], 3 * sizeof(btScalar)) == 0 &&
+         std::memcmp(&p.m_aabbMax[0], &hi[0], 3 * sizeof(btScalar)) == 0;
 }
 
 inline ObjTag* TagOf(const btCollisionObject* o) {
@@ -323,6 +390,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   // Kinematic targets, velocities, forces and sleep requests into Bullet.
   void PreStep(BodyProxy& b);
+
+  // Before a step, a kinematic body with no target: its pose from the transform if `moved`, then
+  // through a quaternion as the step's start and end.
+  void HoldKinematic(BodyProxy& b, bool moved, const glm::vec3& p, const glm::quat& r);
+
+  static void ResetInput(Rigidbody& rb);
 
   static btVector3 ClampSpin(const btVector3& w, float maxW);
 

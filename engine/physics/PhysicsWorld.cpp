@@ -18,7 +18,8 @@ namespace haunt {
 
 namespace {
 
-bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp, const glm::quat& lr) {
+[[gnu::always_inline]] inline bool SamePose(const glm::vec3& p, const glm::quat& r, const glm::vec3& lp,
+                                            const glm::quat& lr) {
   return p == lp && r == lr;
 }
 
@@ -45,8 +46,8 @@ bool SameBits(const btTransform& a, const btTransform& b) {
   for (size_t n = 0; n < bytes; n += 64) __builtin_prefetch(at + n);
 }
 
-// What the sync reads of a proxy's objects: the settings after the component's base, and the
-// world pose.
+// What the sync reads of a proxy's objects: the settings after the component's base, the world
+// pose, and a kinematic body's turns (a dynamic one's are never read).
 [[gnu::always_inline]] inline void PrefetchObjects(const ColliderProxy& c) {
   Prefetch(c.collider, sizeof(Collider) + 32);
   Prefetch(c.tf, sizeof(Transform));
@@ -54,6 +55,7 @@ bool SameBits(const btTransform& a, const btTransform& b) {
 [[gnu::always_inline]] inline void PrefetchObjects(const BodyProxy& b) {
   Prefetch(b.rb, sizeof(Component) + 96);
   Prefetch(b.tf, sizeof(Transform));
+  if (b.kinematic) Prefetch(&b.turns, sizeof(TurnMemo));
 }
 
 // The proxies and what they stand for lie all over the heap: a loop over them asks for the
@@ -600,7 +602,15 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
         glm::quat sr;
         ColliderPose(c, sp, sr);
         c.object->setWorldTransform(Pose(sp, sr));
-        dyn->updateSingleAabb(c.object.get());
+        // A trigger's leaf changes only with its bounds: turned by its body, a zone keeps them.
+        btBroadphaseProxy* handle = c.object->getBroadphaseHandle();
+        if (c.trigger && handle) {
+          btVector3 lo, hi;
+          Bounds(*c.object, lo, hi);
+          if (!SameBounds(*handle, lo, hi)) broadphase->setAabb(handle, lo, hi, dispatcher.get());
+        } else {
+          dyn->updateSingleAabb(c.object.get());
+        }
       }
     } else if (!afterStep && !c.onBodyObject && c.body && !c.body->compoundDirty && c.childIndex >= 0) {
       // (A collider on the body's own object keeps its place in the body: only shape
@@ -650,6 +660,18 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     auto& t = *b.tf;
     glm::vec3 p = t.position();
     glm::quat r = t.rotation();
+    // With no input pending a kinematic body has no target, and nothing asked of it to drop.
+    if (preStep && b.kinematic && (!rb.inputPending_ || (!rb.targetPosition_ && !rb.targetRotation_))) {
+      const bool moved = !SamePose(p, r, b.lastPos, b.lastRot);
+      if (moved) {
+        b.lastPos = p;
+        b.lastRot = r;
+      }
+      HoldKinematic(b, moved, p, r);
+      if (b.inWorld) dyn->kinematic.push_back(b.body.get());
+      if (rb.inputPending_) ResetInput(rb);
+      continue;
+    }
     if (!SamePose(p, r, b.lastPos, b.lastRot)) {
       // Moved by hand: teleport.
       b.body->setWorldTransform(Pose(p, r));
@@ -667,6 +689,45 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     if (preStep) PreStep(b);
   }
   if (!afterStep) ResolveJoints();
+}
+
+void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3& p, const glm::quat& r) {
+  auto* body = b.body.get();
+  if (!moved) {
+    // It stays, through a quaternion: the interpolation pose and the pose are that.
+    const btTransform before = body->getWorldTransform();
+    btTransform pose = before;
+    pose.setBasis(b.turns.Of(b.turns.Back(pose.getBasis())).basis);
+    pose.setOrigin(ToBt(ToGlm(pose.getOrigin())));
+    body->setInterpolationWorldTransform(pose);
+    body->setWorldTransform(pose);
+    if (body->getUserIndex3() == dyn->step && !SameBits(before, pose)) body->setUserIndex3(-1);
+    return;
+  }
+  // Moved by hand: placed at the transform's pose, then held at that pose read back through a
+  // quaternion. Its bounds come from the placed pose and again from the held one when the two differ.
+  const TurnMemo::Entry& placed = b.turns.Of(r);
+  const TurnMemo::Entry& held = b.turns.Of(placed.back);
+  btTransform pose(placed.basis, ToBt(p));  // written, not read: the old pose is of no use
+  const bool same = &held == &placed || TurnMemo::SameBasis(held.basis, placed.basis);
+  if (!same) {
+    body->setWorldTransform(pose);
+    dyn->updateSingleAabb(body);
+  }
+  pose.setBasis(held.basis);
+  body->setWorldTransform(pose);
+  body->setInterpolationWorldTransform(pose);
+  if (same) {
+    dyn->updateSingleAabb(body);
+    body->setUserIndex3(dyn->step);
+    return;
+  }
+  // Bullet's own bounds update refreshes them, unless the held pose gives the same bounds.
+  btVector3 lo, hi;
+  Bounds(*body, lo, hi);
+  const btBroadphaseProxy* handle = body->getBroadphaseHandle();
+  const bool kept = handle && (hi - lo).length2() < btScalar(1e12) && SameBounds(*handle, lo, hi);
+  body->setUserIndex3(kept ? dyn->step : -1);
 }
 
 void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
@@ -694,10 +755,7 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
     } else if (body->getUserIndex3() == dyn->step && !SameBits(placed, body->getWorldTransform())) {
       body->setUserIndex3(-1);
     }
-    rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
-    rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
-    rb.sleepRequest_ = 0;
-    rb.inputPending_ = rb.velocityDirty_ || rb.angularDirty_;  // for when it turns dynamic
+    ResetInput(rb);
     return;
   }
   if (!rb.inputPending_) {
@@ -759,6 +817,14 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
   rb.sleepRequest_ = 0;
 }
 
+// A kinematic body takes no forces, impulses or sleep requests: what was asked of it is dropped.
+void PhysicsWorld::Impl::ResetInput(Rigidbody& rb) {
+  rb.force_ = rb.torque_ = rb.accel_ = rb.angularAccel_ = glm::vec3(0);
+  rb.impulse_ = rb.angularImpulse_ = rb.deltaV_ = rb.deltaW_ = glm::vec3(0);
+  rb.sleepRequest_ = 0;
+  rb.inputPending_ = rb.velocityDirty_ || rb.angularDirty_;  // for when it turns dynamic
+}
+
 btVector3 PhysicsWorld::Impl::ClampSpin(const btVector3& w, float maxW) {
   float len = float(w.length());
   if (maxW >= 0 && len > maxW && len > 0) return w * (maxW / len);
@@ -774,7 +840,7 @@ void PhysicsWorld::Impl::WriteBack() {
     auto& t = *b.tf;
     if (b.kinematic) {
       glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
-      glm::quat r = ToGlm(body->getWorldTransform().getRotation());
+      glm::quat r = b.turns.Back(body->getWorldTransform().getBasis());
       if (!SamePose(p, r, t.position(), t.rotation())) t.SetPositionAndRotation(p, r);
       b.lastPos = t.position();
       b.lastRot = t.rotation();

@@ -59,7 +59,11 @@ void NavAgent::OnLateUpdate() {
   const glm::vec3 forward = transform().forward();
   const float sign = glm::dot(v, forward) >= 0.f ? 1.f : -1.f;
   relativeVelocity_ = a->speed > 0.f ? sign * glm::length(v) / a->speed : 0.f;
-  const float angle = SignedAngle(prevDirection, forward, transform().up());
+  // Not turned since the last frame: SignedAngle of a vector with itself is exactly +0 (sqrt(d * d)
+  // is d while d * d stays finite, so acos sees 1), and the up axis is not needed.
+  const float angle = forward == prevDirection && glm::dot(forward, forward) < 1e18f
+                          ? 0.f
+                          : SignedAngle(prevDirection, forward, transform().up());
   const float perFrame = a->angularSpeed * world().time().deltaTime;
   relativeAngularVelocity_ = perFrame > 0.f ? angle / perFrame : 0.f;
   prevDirection = forward;

@@ -6,6 +6,8 @@
 
 #include <glm/geometric.hpp>
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -27,6 +29,133 @@ struct Sequence {
     return static_cast<float>(state >> 8) / 16777216.f;
   }
 };
+
+// The furnished room with floors at other heights: a step within climbing reach, a deck overhead
+// with the room's floor walkable under it, and a ramp.
+NavGeometry LayeredRoom(float step = 0.25f, float deck = 2.3f) {
+  NavGeometry g = test::FurnishedRoom();
+  g.AddBox({-4.f, step * 0.5f, 7.5f}, {4.f, step, 3.f}, NavShapeKind::Walkable);
+  g.AddBox({5.f, deck - 0.1f, -6.f}, {6.f, 0.2f, 5.f}, NavShapeKind::Walkable);
+  g.AddBox({6.f, 0.4f, 6.f}, {3.f, 0.2f, 5.f}, NavShapeKind::Walkable,
+           glm::angleAxis(glm::radians(12.f), glm::vec3(1.f, 0.f, 0.f)));
+  return g;
+}
+
+// Bit patterns, so that a result differing only in the sign of a zero still differs.
+std::array<uint32_t, 3> Bits(const glm::vec3& v) {
+  return {std::bit_cast<uint32_t>(v.x), std::bit_cast<uint32_t>(v.y), std::bit_cast<uint32_t>(v.z)};
+}
+
+// Samples p with and without the hint and counts where the answers differ in any bit.
+struct HintCheck {
+  const NavMesh& mesh;
+  int samples = 0, reused = 0, found = 0, differing = 0;
+
+  glm::vec3 operator()(const glm::vec3& p, NavMesh::SampleHint& hint) {
+    const float snap = mesh.settings().snapDistance;
+    glm::vec3 full(7.f), hinted(7.f);
+    const bool a = mesh.SamplePosition(p, snap, full);
+    const bool b = mesh.SamplePosition(p, snap, hinted, hint);
+    ++samples;
+    reused += hint.reused;
+    found += a;
+    if (a != b || (a && Bits(full) != Bits(hinted))) {
+      if (++differing <= 5)
+        ADD_FAILURE() << "at " << p.x << ", " << p.y << ", " << p.z << ": " << a << " " << full.y << " vs "
+                      << b << " " << hinted.y;
+    }
+    return a ? full : p;
+  }
+};
+
+TEST(NavMeshSampleHint, AnswersBitForBitAsTheSearchDoes) {
+  const NavMesh mesh = Bake(LayeredRoom());
+  HintCheck check{mesh};
+  Sequence random;
+  // Walkers taking steps of all sizes, at and off the surface, over edges, layers and the mesh's rim.
+  const float steps[] = {0.002f, 0.02f, 0.1f, 0.3f, 1.5f};
+  const float lifts[] = {0.f,    0.f,     0.f,  1e-4f, -1e-4f, 0.01f, -0.01f, 0.049f, -0.049f,
+                         0.051f, -0.051f, 0.2f, -0.2f, 0.39f,  0.41f, 1.f,    -1.f,   2.2f};
+  for (int w = 0; w < 300; ++w) {
+    glm::vec3 at;
+    ASSERT_TRUE(mesh.RandomPoint(std::ref(random), at));
+    NavMesh::SampleHint hint;
+    for (int i = 0; i < 60; ++i) {
+      const float angle = random() * 6.2831853f, step = steps[int(random() * 5.f) % 5];
+      const float lift = lifts[int(random() * 18.f) % 18];
+      at = check(at + glm::vec3(std::cos(angle) * step, lift, std::sin(angle) * step), hint);
+      if (std::abs(at.x) > 11.f || std::abs(at.z) > 11.f) at = glm::vec3(0.f);
+    }
+  }
+  // Path corners lie on polygon corners: points on them and a hair to each side.
+  for (int q = 0; q < 100; ++q) {
+    glm::vec3 from, to;
+    ASSERT_TRUE(mesh.RandomPoint(std::ref(random), from));
+    ASSERT_TRUE(mesh.RandomPoint(std::ref(random), to));
+    NavPath path;
+    mesh.FindPath(from, to, path);
+    NavMesh::SampleHint hint;
+    for (const glm::vec3& corner : path.corners)
+      for (const float d : {0.f, 1e-5f, -1e-5f, 1e-3f, -1e-3f, 2e-3f, -2e-3f}) {
+        check(corner + glm::vec3(d, 0.f, 0.f), hint);
+        check(corner + glm::vec3(0.f, 0.f, d), hint);
+      }
+  }
+  EXPECT_EQ(check.differing, 0);
+  // Both ways were taken, and misses as well as hits.
+  EXPECT_GT(check.reused, check.samples / 10);
+  EXPECT_LT(check.reused, check.found);
+  EXPECT_LT(check.found, check.samples);
+}
+
+TEST(NavMeshSampleHint, ABakeOrClearDropsItAndAStalePolygonIsNotTrusted) {
+  NavMesh mesh = Bake(LayeredRoom());
+  const glm::vec3 p(-4.f, 0.25f, 7.5f);
+  glm::vec3 on;
+  NavMesh::SampleHint hint;
+  ASSERT_TRUE(mesh.SamplePosition(p, 0.5f, on, hint));
+  EXPECT_FALSE(hint.reused);
+  ASSERT_TRUE(mesh.SamplePosition(p, 0.5f, on, hint));
+  EXPECT_TRUE(hint.reused);
+  // The same geometry again gives the same polygon numbers, yet the hint is not used.
+  const NavMesh::SampleHint before = hint;
+  ASSERT_TRUE(mesh.Bake(LayeredRoom(), {}));
+  ASSERT_TRUE(mesh.SamplePosition(p, 0.5f, on, hint));
+  EXPECT_FALSE(hint.reused);
+  EXPECT_EQ(hint.polygon, before.polygon);
+  EXPECT_NE(hint.generation, before.generation);
+  mesh.Clear();
+  EXPECT_FALSE(mesh.SamplePosition(p, 0.5f, on, hint));
+  EXPECT_EQ(hint.polygon, 0u);
+
+  // Polygon numbers of one mesh given as hints on another, laid out alike but with the step and the
+  // deck at other heights, still get the search's answers.
+  const NavMesh layered = Bake(LayeredRoom()), other = Bake(LayeredRoom(0.2f, 2.5f));
+  ASSERT_EQ(layered.polygonCount(), other.polygonCount());
+  std::vector<glm::vec3> points;
+  std::vector<unsigned long long> polygons;
+  Sequence random;
+  for (int i = 0; i < 2000; ++i) {
+    const float heights[] = {0.f, 0.25f, 2.3f, 0.7f};
+    const glm::vec3 q(random() * 20.f - 10.f, heights[int(random() * 4.f) % 4], random() * 20.f - 10.f);
+    NavMesh::SampleHint h;
+    if (layered.SamplePosition(q, 0.5f, on, h)) {
+      points.push_back(q);
+      polygons.push_back(h.polygon);
+    }
+  }
+  NavMesh::SampleHint current;
+  other.SamplePosition({1.f, 0.f, 1.f}, 0.5f, on, current);
+  HintCheck check{other};
+  for (size_t i = 0; i < points.size(); ++i) {
+    NavMesh::SampleHint forged{polygons[i], current.generation};
+    check(points[i], forged);
+  }
+  EXPECT_EQ(check.differing, 0);
+  // Many old numbers still name the polygon under the point (the floor did not move), not all.
+  EXPECT_GT(check.reused, check.samples / 4);
+  EXPECT_LT(check.reused, check.samples);
+}
 
 TEST(NavMeshBake, WalkableAreaKeepsClearOfWallsAndObstacles) {
   NavGeometry g = test::Room();

@@ -142,6 +142,32 @@ TEST_F(PhysicsTest, ACrateOnATurningKinematicPlatformIsCarriedRound) {
   EXPECT_NEAR(std::hypot(p.x, p.z), 2.f, 0.3f);
 }
 
+// A kinematic body turned by hand, back and forth between a few headings (while walking and
+// while standing), lies in the simulation as its transform says after every step: the turn it had
+// two or three steps ago must not come back.
+TEST_F(PhysicsTest, AKinematicBodyTurnedByHandIsWhereItsTransformSays) {
+  auto& walker = Object("walker", {0, 0, 0});
+  Body(walker).isKinematic = true;
+  auto* bar = walker.AddComponent<BoxCollider>();
+  bar->center = {0, 0.5f, 0};  // off the body's origin, as a citizen's capsule
+  bar->size = {4, 0.2f, 0.2f};
+  const float headings[] = {0, 90, 0, -90, 90, 45, -90, 45, 45, 0, 30, 90, 30, 0};
+  for (size_t i = 0; i < std::size(headings); ++i) {
+    SCOPED_TRACE(i);
+    const glm::quat turn = glm::angleAxis(glm::radians(headings[i]), glm::vec3(0, 1, 0));
+    walker.transform().SetRotation(turn);
+    if (i % 3 != 2) walker.transform().SetPosition({0.01f * float(i), 0, 0});
+    Steps(1);
+    EXPECT_GT(std::abs(glm::dot(walker.transform().rotation(), turn)), 1 - 1e-6f);
+    // Down onto the bar's end, then where its end would be a quarter turn away.
+    const glm::vec3 at = walker.transform().position();
+    const glm::vec3 tip = at + turn * glm::vec3(1.8f, 0, 0);
+    const glm::vec3 off = at + turn * glm::vec3(0, 0, 1.8f);
+    EXPECT_TRUE(physics.Raycast(tip + glm::vec3(0, 2, 0), {0, -1, 0}, 3.f));
+    EXPECT_FALSE(physics.Raycast(off + glm::vec3(0, 2, 0), {0, -1, 0}, 3.f));
+  }
+}
+
 // With no dynamic body in the world kinematic moves are not paired at all: a body turned dynamic
 // (or newly made) where a kinematic one walks must be met by it from then on.
 TEST_F(PhysicsTest, AKinematicBodyPushesABodyThatTurnedDynamicWhileItWalked) {
