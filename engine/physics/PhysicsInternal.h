@@ -98,7 +98,11 @@ struct BodyProxy {
   float sleepVelocity = -1, sleepAngularVelocity = -1;
   glm::vec3 lastPos{NAN};
   glm::quat lastRot{1, 0, 0, 0};
-  static constexpr size_t kHotBytes = 96;
+  // The pose a kinematic body was held at before this step, as the write-back reads it from Bullet.
+  glm::vec3 heldPos{0.f};
+  glm::quat heldRot{1, 0, 0, 0};
+  bool held = false;
+  static constexpr size_t kHotBytes = 128;
   TurnMemo turns;  // kinematic bodies
   int depth = 0;
   std::vector<ColliderProxy*> children;

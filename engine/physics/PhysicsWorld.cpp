@@ -366,6 +366,7 @@ btTransform PhysicsWorld::Impl::LocalInBody(const ColliderProxy& c, const BodyPr
 
 void PhysicsWorld::Impl::RebuildCompound(BodyProxy& b) {
   b.compoundDirty = false;
+  b.held = false;
   const bool rebuilt = b.body != nullptr;
   b.wroteAsleep = false;
   if (b.inWorld) dyn->removeRigidBody(b.body.get());
@@ -697,8 +698,12 @@ void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3
     // It stays, through a quaternion: the interpolation pose and the pose are that.
     const btTransform before = body->getWorldTransform();
     btTransform pose = before;
-    pose.setBasis(b.turns.Of(b.turns.Back(pose.getBasis())).basis);
-    pose.setOrigin(ToBt(ToGlm(pose.getOrigin())));
+    const TurnMemo::Entry& held = b.turns.Of(b.turns.Back(pose.getBasis()));
+    pose.setBasis(held.basis);
+    b.heldPos = ToGlm(pose.getOrigin());
+    b.heldRot = held.back;
+    b.held = true;
+    pose.setOrigin(ToBt(b.heldPos));
     body->setInterpolationWorldTransform(pose);
     body->setWorldTransform(pose);
     if (body->getUserIndex3() == dyn->step && !SameBits(before, pose)) body->setUserIndex3(-1);
@@ -709,6 +714,9 @@ void PhysicsWorld::Impl::HoldKinematic(BodyProxy& b, bool moved, const glm::vec3
   const TurnMemo::Entry& placed = b.turns.Of(r);
   const TurnMemo::Entry& held = b.turns.Of(placed.back);
   btTransform pose(placed.basis, ToBt(p));  // written, not read: the old pose is of no use
+  b.heldPos = p;
+  b.heldRot = held.back;
+  b.held = true;
   const bool same = &held == &placed || TurnMemo::SameBasis(held.basis, placed.basis);
   if (!same) {
     body->setWorldTransform(pose);
@@ -736,6 +744,7 @@ void PhysicsWorld::Impl::PreStep(BodyProxy& b) {
   if (b.kinematic) {
     // Kinematic bodies move to their target during the step; velocity lets contacts push.
     if (b.inWorld) dyn->kinematic.push_back(body);
+    b.held = false;
     glm::vec3 from = ToGlm(body->getWorldTransform().getOrigin());
     glm::quat fromR = ToGlm(body->getWorldTransform().getRotation());
     const bool targeted = rb.targetPosition_ || rb.targetRotation_;
@@ -839,8 +848,10 @@ void PhysicsWorld::Impl::WriteBack() {
     auto* body = b.body.get();
     auto& t = *b.tf;
     if (b.kinematic) {
-      glm::vec3 p = ToGlm(body->getWorldTransform().getOrigin());
-      glm::quat r = b.turns.Back(body->getWorldTransform().getBasis());
+      // Nothing in the step moves a kinematic body: one held before it is where it was held.
+      glm::vec3 p = b.held ? b.heldPos : ToGlm(body->getWorldTransform().getOrigin());
+      glm::quat r = b.held ? b.heldRot : b.turns.Back(body->getWorldTransform().getBasis());
+      b.held = false;
       if (!SamePose(p, r, t.position(), t.rotation())) t.SetPositionAndRotation(p, r);
       b.lastPos = t.position();
       b.lastRot = t.rotation();

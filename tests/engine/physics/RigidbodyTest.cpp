@@ -143,11 +143,12 @@ TEST_F(PhysicsTest, ACrateOnATurningKinematicPlatformIsCarriedRound) {
 }
 
 // A kinematic body turned by hand, back and forth between a few headings (while walking and
-// while standing), lies in the simulation as its transform says after every step: the turn it had
-// two or three steps ago must not come back.
+// while standing, and now and then by MoveRotation instead), lies in the simulation as its
+// transform says after every step: the turn it had a few steps ago must not come back.
 TEST_F(PhysicsTest, AKinematicBodyTurnedByHandIsWhereItsTransformSays) {
   auto& walker = Object("walker", {0, 0, 0});
-  Body(walker).isKinematic = true;
+  auto& body = Body(walker);
+  body.isKinematic = true;
   auto* bar = walker.AddComponent<BoxCollider>();
   bar->center = {0, 0.5f, 0};  // off the body's origin, as a citizen's capsule
   bar->size = {4, 0.2f, 0.2f};
@@ -155,7 +156,10 @@ TEST_F(PhysicsTest, AKinematicBodyTurnedByHandIsWhereItsTransformSays) {
   for (size_t i = 0; i < std::size(headings); ++i) {
     SCOPED_TRACE(i);
     const glm::quat turn = glm::angleAxis(glm::radians(headings[i]), glm::vec3(0, 1, 0));
-    walker.transform().SetRotation(turn);
+    if (i % 4 == 3)
+      body.MoveRotation(turn);
+    else
+      walker.transform().SetRotation(turn);
     if (i % 3 != 2) walker.transform().SetPosition({0.01f * float(i), 0, 0});
     Steps(1);
     EXPECT_GT(std::abs(glm::dot(walker.transform().rotation(), turn)), 1 - 1e-6f);
