@@ -8,8 +8,19 @@
 
 namespace haunt {
 
+// See the member order in Component.h: a subclass's first fields on the base's first line.
+static_assert(sizeof(Component) <= 56);
+
+struct Component::Routines {
+  std::vector<std::shared_ptr<RoutineState>> list;
+  size_t sweepAt = 8;
+};
+
+Component::Component() = default;
+
 Component::~Component() {
-  for (auto& s : routines_) {
+  if (!routines_) return;
+  for (auto& s : routines_->list) {
     s->canceled = true;
     s->DestroyFrame();
   }
@@ -87,11 +98,13 @@ RoutineHandle Component::StartRoutine(Routine r) {
   s->world = &world();
   // Ended routines are dropped when the list has doubled since the last sweep: starting many
   // routines on one component stays linear.
-  if (routines_.size() >= routinesSweepAt_) {
-    std::erase_if(routines_, [](const auto& x) { return !x->Alive(); });
-    routinesSweepAt_ = std::max<size_t>(8, routines_.size() * 2);
+  if (!routines_) routines_ = std::make_unique<Routines>();
+  auto& list = routines_->list;
+  if (list.size() >= routines_->sweepAt) {
+    std::erase_if(list, [](const auto& x) { return !x->Alive(); });
+    routines_->sweepAt = std::max<size_t>(8, list.size() * 2);
   }
-  routines_.push_back(s);
+  list.push_back(s);
   world().Resume(s);
   return RoutineHandle(s);
 }
@@ -107,17 +120,20 @@ static void Stop(const std::shared_ptr<RoutineState>& s) {
 void Component::StopRoutine(const RoutineHandle& r) {
   if (!r.state() || r.state()->owner != this) return;
   Stop(r.state());
-  std::erase(routines_, r.state());
+  if (routines_) std::erase(routines_->list, r.state());
 }
 
 void Component::StopAllRoutines() {
-  auto list = std::move(routines_);
-  routines_.clear();
+  if (!routines_) return;
+  auto list = std::move(routines_->list);
+  routines_->list.clear();
   for (auto& s : list) Stop(s);
 }
 
 size_t Component::runningRoutines() const {
-  return size_t(std::count_if(routines_.begin(), routines_.end(), [](const auto& s) { return s->Alive(); }));
+  if (!routines_) return 0;
+  auto& list = routines_->list;
+  return size_t(std::count_if(list.begin(), list.end(), [](const auto& s) { return s->Alive(); }));
 }
 
 }  // namespace haunt

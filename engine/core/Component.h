@@ -21,7 +21,7 @@ class Collider;
 class Component : public Object {
   HAUNT_TYPE(Component, Object)
  public:
-  Component() = default;
+  Component();
   ~Component() override;
   using HookRoot = Component;  // where the hooks are first declared (see HooksOverriddenBy)
 
@@ -61,7 +61,7 @@ class Component : public Object {
   // --- the life the world and the owning object drive (engine/core) ---
   // Where the world lists it; kept here so that unlisting costs no search.
   struct WorldSlots {
-    size_t all = 0;
+    uint32_t all = 0;
     uint32_t hooks[3] = {~0u, ~0u, ~0u};  // in the fixed, update and late lists
   };
   WorldSlots& worldSlots(const CoreKey&) { return slots_; }
@@ -77,8 +77,10 @@ class Component : public Object {
   void RunDestroyHook(const CoreKey&);
 
  private:
-  // The flags come first: they fill the padding after Object's members, next to the vtable
-  // pointer, so the frame's hook passes read one cache line per component.
+  struct Routines;
+  // The flags come first: they fill the padding after Object's members. The whole base stays
+  // within 56 bytes, so a subclass's first fields share its first cache line: a hook that reads
+  // the vtable and its own state touches one line.
   bool enabled_ = true;
   bool created_ = false;  // OnCreate has run
   bool live_ = false;     // between OnEnable and OnDisable
@@ -87,37 +89,60 @@ class Component : public Object {
   bool destroying_ = false;
   GameObject* owner_ = nullptr;
   WorldSlots slots_;
-  std::vector<std::shared_ptr<RoutineState>> routines_;
-  size_t routinesSweepAt_ = 8;
+  std::unique_ptr<Routines> routines_;  // made by the first StartRoutine: few components run any
 };
 
 // The lists a hook pass walks; read at each step, since a hook may add to them or null an entry.
 // An entry of a hook list: the component (null once it goes) and the runner the world picks for
 // it: the class's direct runner, the virtual call, or a skip while it does not run its frame
-// hooks. A pass so reads a component only to call it, and an entry is 16 bytes (a flag beside the
-// runner made it 24, a third more lines to read on a long pass).
+// hooks. A pass so reads a component only to call it.
 struct FrameHookEntry {
   Component* component;
   FrameHookRunner run;
 };
+// A pass over entries unchanged since the last one follows the runs of entries that share a runner,
+// as they were then, and calls the components listed side by side: 8 bytes an entry and no check of
+// each runner. Any change to the entries sets `changed`, and the pass goes on checking each entry.
+struct FrameHookList {
+  struct Run {
+    size_t begin, end;
+    FrameHookRunner run;
+  };
+  std::vector<FrameHookEntry> entries;
+  std::vector<Component*> components;  // entries' components, as the runs were taken
+  std::vector<Run> runs;
+  bool changed = true;
+  bool passing = false;  // a pass is under way (a hook may step the world again)
+};
 struct FrameHookPass {
   const std::vector<FrameHookEntry>& list;  // read at each step: a hook may add to it
+  // Set while the pass follows the runs: [begin, end) are then known to share the runner called.
+  Component* const* components;
+  const bool& changed;
 };
 
 // Reports what a directly called per-frame hook threw, as the world reports any hook's error.
 void ReportFrameHookError(Component& c, int hook, std::exception_ptr e);
 
 template <class T, int K>
+void CallFrameHookDirect(Component* c) {
+  try {
+    T::template CallFrameHook<T, K>(static_cast<T*>(c));
+  } catch (...) {
+    ReportFrameHookError(*c, K, std::current_exception());
+  }
+}
+
+template <class T, int K>
 size_t RunFrameHooksDirect(FrameHookPass& pass, size_t i, size_t end) {
+  if (Component* const* cs = pass.components) {
+    for (; i < end && !pass.changed; ++i) CallFrameHookDirect<T, K>(cs[i]);
+    return i;
+  }
   for (; i < end; ++i) {
     const FrameHookEntry& e = pass.list[i];
     if (e.run != &RunFrameHooksDirect<T, K>) break;
-    Component* c = e.component;
-    try {
-      T::template CallFrameHook<T, K>(static_cast<T*>(c));
-    } catch (...) {
-      ReportFrameHookError(*c, K, std::current_exception());
-    }
+    CallFrameHookDirect<T, K>(e.component);
   }
   return i;
 }

@@ -4,7 +4,7 @@
 
 namespace haunt {
 
-Object::Object() : handle_(std::make_shared<ObjectHandle>()) {
+Object::Object() : handle_(new ObjectHandle) {
   handle_->ptr = this;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -62,6 +63,31 @@ FrameHookRunner DirectFrameHooks(const T& self, int hook) {
 // Shared control block between an object and the weak handles that point at it.
 struct ObjectHandle {
   Object* ptr = nullptr;
+  std::atomic<uint32_t> refs{1};  // Refs may be copied on a worker thread
+};
+
+// A counted pointer to a handle: one word, where a shared_ptr takes two, so an object's base and
+// every Ref stay small.
+class HandlePtr {
+ public:
+  HandlePtr() = default;
+  explicit HandlePtr(ObjectHandle* adopt) : h_(adopt) {}
+  HandlePtr(const HandlePtr& o) : h_(o.h_) {
+    if (h_) h_->refs.fetch_add(1, std::memory_order_relaxed);
+  }
+  HandlePtr(HandlePtr&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
+  HandlePtr& operator=(HandlePtr o) noexcept {
+    std::swap(h_, o.h_);
+    return *this;
+  }
+  ~HandlePtr() {
+    if (h_ && h_->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete h_;
+  }
+  ObjectHandle* operator->() const { return h_; }
+  explicit operator bool() const { return h_ != nullptr; }
+
+ private:
+  ObjectHandle* h_ = nullptr;
 };
 
 // Base of everything a Ref can point at: game objects, components and assets.
@@ -81,7 +107,7 @@ class Object {
   virtual FrameHookRunner FrameHookRunnerFor(int /*hook*/) const { return nullptr; }
 
   bool destroyed() const { return handle_->ptr == nullptr; }
-  const std::shared_ptr<ObjectHandle>& handle() const { return handle_; }
+  const HandlePtr& handle() const { return handle_; }
 
   // --- the world's bookkeeping (engine/core) ---
   // After this the object reads as none through every Ref; memory is freed later.
@@ -90,7 +116,7 @@ class Object {
   bool QueueDestroyOnce(const CoreKey&) { return !std::exchange(destroyQueued_, true); }
 
  private:
-  std::shared_ptr<ObjectHandle> handle_;
+  HandlePtr handle_;
   bool destroyQueued_ = false;
 };
 
@@ -101,7 +127,7 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* p) : handle_(p && !static_cast<const Object*>(p)->destroyed() ? p->handle() : nullptr) {}
+  Ref(T* p) : handle_(p && !static_cast<const Object*>(p)->destroyed() ? p->handle() : HandlePtr()) {}
   template <class U>
   requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.Get())) {}
 
@@ -124,7 +150,7 @@ class Ref {
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }
 
  private:
-  std::shared_ptr<ObjectHandle> handle_;
+  HandlePtr handle_;
 };
 
 }  // namespace haunt

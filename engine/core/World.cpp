@@ -12,31 +12,56 @@ namespace haunt {
 namespace {
 World* g_current = nullptr;
 
+template <int K>
+void CallFrameHookVirtual(Component* c) {
+  try {
+    if constexpr (K == 0)
+      c->OnFixedUpdate();
+    else if constexpr (K == 1)
+      c->OnUpdate();
+    else
+      c->OnLateUpdate();
+  } catch (...) {
+    ReportFrameHookError(*c, K, std::current_exception());
+  }
+}
+
 // The runner of entries whose class has no direct one: a virtual call each.
 template <int K>
 size_t RunFrameHooksVirtual(FrameHookPass& pass, size_t i, size_t end) {
+  if (Component* const* cs = pass.components) {
+    for (; i < end && !pass.changed; ++i) CallFrameHookVirtual<K>(cs[i]);
+    return i;
+  }
   for (; i < end; ++i) {
     const FrameHookEntry& e = pass.list[i];
     if (e.run != &RunFrameHooksVirtual<K>) break;
-    Component* c = e.component;
-    try {
-      if constexpr (K == 0)
-        c->OnFixedUpdate();
-      else if constexpr (K == 1)
-        c->OnUpdate();
-      else
-        c->OnLateUpdate();
-    } catch (...) {
-      ReportFrameHookError(*c, K, std::current_exception());
-    }
+    CallFrameHookVirtual<K>(e.component);
   }
   return i;
 }
 
 // The runner of entries that call nothing: disabled, not started yet, or gone.
 size_t SkipFrameHooks(FrameHookPass& pass, size_t i, size_t end) {
+  if (pass.components) return end;
   while (i < end && pass.list[i].run == &SkipFrameHooks) ++i;
   return i;
+}
+
+// Takes the runs of the list's entries as they are now.
+void TakeRuns(FrameHookList& h) {
+  const size_t n = h.entries.size();
+  h.components.resize(n);
+  h.runs.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const FrameHookEntry& e = h.entries[i];
+    h.components[i] = e.component;
+    if (h.runs.empty() || h.runs.back().run != e.run)
+      h.runs.push_back({i, i + 1, e.run});
+    else
+      h.runs.back().end = i + 1;
+  }
+  h.changed = false;
 }
 
 // What a hook list entry of `c` calls now.
@@ -257,13 +282,15 @@ GameObject* World::FindObject(const std::string& name) const {
 
 void World::RegisterComponent(Component* c, const CoreKey& key) {
   auto& slots = c->worldSlots(key);
-  slots.all = components_.size();
+  slots.all = uint32_t(components_.size());
   components_.push_back(c);
   uint32_t mask = c->HookMask();
   for (int k = 0; k < 3; ++k)
     if (mask & (1u << k)) {
-      slots.hooks[k] = uint32_t(hookLists_[k].size());
-      hookLists_[k].push_back({c, EntryRunner(*c, k)});
+      FrameHookList& h = hookLists_[k];
+      slots.hooks[k] = uint32_t(h.entries.size());
+      h.entries.push_back({c, EntryRunner(*c, k)});
+      h.changed = true;
     }
 }
 
@@ -272,8 +299,10 @@ void World::Unlist(Component& c) {
   if (slots.all < components_.size() && components_[slots.all] == &c) components_[slots.all] = nullptr;
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c) {
-      hookLists_[k][slot] = {nullptr, &SkipFrameHooks};
+    FrameHookList& h = hookLists_[k];
+    if (slot < h.entries.size() && h.entries[slot].component == &c) {
+      h.entries[slot] = {nullptr, &SkipFrameHooks};
+      h.changed = true;
     }
     slots.hooks[k] = ~0u;
   }
@@ -283,8 +312,14 @@ void World::SyncFrameHooks(Component& c, const CoreKey& key) {
   auto& slots = c.worldSlots(key);
   for (int k = 0; k < 3; ++k) {
     uint32_t slot = slots.hooks[k];
-    if (slot < hookLists_[k].size() && hookLists_[k][slot].component == &c)
-      hookLists_[k][slot].run = EntryRunner(c, k);
+    FrameHookList& h = hookLists_[k];
+    if (slot < h.entries.size() && h.entries[slot].component == &c) {
+      FrameHookRunner run = EntryRunner(c, k);
+      if (h.entries[slot].run != run) {
+        h.entries[slot].run = run;
+        h.changed = true;
+      }
+    }
   }
 }
 
@@ -295,18 +330,19 @@ void World::Compact() {
   size_t j = 0;
   for (size_t i = 0; i < components_.size(); ++i)
     if (components_[i]) {
-      components_[i]->worldSlots(key).all = j;
+      components_[i]->worldSlots(key).all = uint32_t(j);
       components_[j++] = components_[i];
     }
   components_.resize(j);
   for (int k = 0; k < 3; ++k) {
-    auto& list = hookLists_[k];
+    auto& list = hookLists_[k].entries;
     size_t n = 0;
     for (const FrameHookEntry& e : list)
       if (e.component) {
         e.component->worldSlots(key).hooks[k] = uint32_t(n);
         list[n++] = e;
       }
+    if (n != list.size()) hookLists_[k].changed = true;
     list.resize(n);
   }
   for (auto& s : sceneList_) s->Compact(key);
@@ -337,11 +373,28 @@ void World::RunStarts() {
 }
 
 // Components added by a hook wait for the next pass; the list may grow meanwhile.
-void World::RunHook(int list) {
-  auto& hooks = hookLists_[list];
-  FrameHookPass pass{hooks};
+void World::RunHookPass(int list) {
+  FrameHookList& h = hookLists_[list];
+  const size_t n = h.entries.size();
+  FrameHookPass pass{h.entries, nullptr, h.changed};
+  size_t i = 0;
+  // A pass inside a hook of this list checks each entry and leaves the outer pass's runs alone.
+  if (!h.passing) {
+    if (h.changed) TakeRuns(h);
+    struct Passing {
+      bool& on;
+      ~Passing() { on = false; }
+    } passing{h.passing};
+    h.passing = true;
+    pass.components = h.components.data();
+    for (const FrameHookList::Run& r : h.runs) {
+      i = r.run(pass, r.begin, r.end);
+      if (h.changed) break;
+    }
+    pass.components = nullptr;
+  }
   // Each runner calls the run of entries that share it and returns where the run ends.
-  for (size_t i = 0, n = hooks.size(); i < n;) i = hooks[i].run(pass, i, n);
+  while (i < n) i = h.entries[i].run(pass, i, n);
 }
 
 void World::Step(double dt) {

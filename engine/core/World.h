@@ -190,7 +190,10 @@ class World {
   void Compact();
   // Takes a going component out of the component and hook lists.
   void Unlist(Component& c);
-  void RunHook(int list);
+  void RunHook(int list) {
+    if (!hookLists_[list].entries.empty()) RunHookPass(list);
+  }
+  void RunHookPass(int list);
 
   WorldOptions options_;
   Time time_;
@@ -207,7 +210,7 @@ class World {
   std::vector<Component*> components_;  // creation order; null slots compacted at frame end
   // Per hook (fixed, update, late update): the components whose class overrides it, in
   // creation order, so a frame calls only hooks that do something.
-  std::vector<FrameHookEntry> hookLists_[3];
+  FrameHookList hookLists_[3];
   std::vector<Ref<Component>> startQueue_;  // weak: a queued component may be freed first
   std::vector<Ref<Object>> destroyQueue_;
   std::vector<std::function<void()>> endOfFrameCalls_;

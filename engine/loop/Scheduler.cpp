@@ -291,7 +291,8 @@ struct Scheduler::Impl {
 
 Scheduler::Scheduler(const Time& time, bool waitForWorkers, bool workerThread, ErrorSink onError)
     : impl_(std::make_unique<Impl>(time, waitForWorkers, workerThread, std::move(onError))),
-      unwaited_(workerThread) {}
+      unwaited_(workerThread),
+      waitLists_{&impl_->waits, &impl_->endWaits, &impl_->fixedWaits} {}
 
 Scheduler::~Scheduler() {
   Shutdown();
@@ -320,12 +321,8 @@ void Scheduler::Schedule(Resumable& r, WaitKind kind, double seconds) {
   impl_->Post(r, kind, seconds, nullptr);
 }
 
-void Scheduler::RunWaits(Phase phase) {
-  auto& im = *impl_;
-  auto& list = phase == Phase::EndOfFrame  ? im.endWaits
-               : phase == Phase::FixedTick ? im.fixedWaits
-                                           : im.waits;
-  if (!list.empty()) im.Run(list, phase == Phase::Frame);
+void Scheduler::RunWaitsNow(Phase phase) {
+  impl_->Run(*waitLists_[int(phase)], phase == Phase::Frame);
 }
 
 void Scheduler::Resume(const std::shared_ptr<Resumable>& who) {
@@ -343,6 +340,7 @@ void Scheduler::PostToWorker(const std::shared_ptr<Resumable>& who) {
   im.workerJobs.push_back(who);
   if (!im.workerThread) return;  // run at the frame boundary (RunHopsHere)
   if (im.workers.empty()) {
+    mainPostsMaybe_ = true;
     im.workers.emplace_back([&im] { im.WorkerLoop(); });
     unwaited_ = !im.waitForWorkers;
   }
@@ -354,16 +352,21 @@ void Scheduler::PostToMainNextFrame(const std::shared_ptr<Resumable>& who) {
   std::lock_guard lock(im.mutex);
   if (!t_onWorker) {
     im.mainPosts.push_back({who, im.time.frameCount});
+    mainPostsMaybe_ = true;
     return;
   }
   who->onWorker = false;
   im.workerPosts.push_back({who, im.time.frameCount});
+  if (!im.workerThread) mainPostsMaybe_ = true;  // hops run on this thread (RunHopsHere)
 }
 
-void Scheduler::RunMainPosts() {
+void Scheduler::RunMainPostsNow() {
   auto& im = *impl_;
   // Without a worker only this thread touches the queue.
-  if (im.workers.empty() && im.mainPosts.empty() && im.workerPosts.empty()) return;
+  if (im.workers.empty() && im.mainPosts.empty() && im.workerPosts.empty()) {
+    mainPostsMaybe_ = false;
+    return;
+  }
   auto ready = std::move(im.readyPosts);
   ready.clear();
   {

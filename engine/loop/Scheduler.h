@@ -2,6 +2,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/loop/Time.h"
 #include "engine/loop/Waits.h"
@@ -32,8 +33,12 @@ class Scheduler {
 
   // --- driven by the player loop -------------------------------------------------
   enum class Phase { Frame, EndOfFrame, FixedTick };
-  void RunWaits(Phase phase);
-  void RunMainPosts();
+  void RunWaits(Phase phase) {
+    if (!waitLists_[int(phase)]->empty()) RunWaitsNow(phase);
+  }
+  void RunMainPosts() {
+    if (mainPostsMaybe_) RunMainPostsNow();
+  }
   // Blocks until every hop has left its worker, then queues what they posted.
   void WaitForWorkers() {
     if (!unwaited_) WaitForWorkersNow();
@@ -47,12 +52,19 @@ class Scheduler {
 
  private:
   void WaitForWorkersNow();
+  void RunWaitsNow(Phase phase);
+  void RunMainPostsNow();
 
   struct Impl;
   std::unique_ptr<Impl> impl_;
   // Nothing for WaitForWorkers to do: hops run on a worker thread that has not been started, or
   // that the loop does not wait for. Checked inline, as the loop asks twice a frame.
   bool unwaited_ = false;
+  // The wait list of each phase (in the Impl), so an idle frame asks whether one is empty without a call.
+  std::vector<Resumable*>* waitLists_[3];
+  // False while RunMainPosts has nothing to look at: no worker thread started and nothing posted
+  // since it last ran dry. Written on the main thread only (a worker posts only once one exists).
+  bool mainPostsMaybe_ = false;
 };
 
 }  // namespace haunt

@@ -374,6 +374,11 @@ TEST(DirectFrameHooks, KeepCreationOrderDestroysAddsAndErrors) {
   j.clear();
   world.Step(0.016);
   EXPECT_EQ(j, (std::vector<std::string>{"a", "f"}));
+  // Enabled again earlier in a pass, a skipped one is called in that pass.
+  by["a"]->onUpdate = [&] { by["e"]->SetEnabled(true); };
+  j.clear();
+  world.Step(0.016);
+  EXPECT_EQ(j, (std::vector<std::string>{"a", "e", "f"}));
   by["a"]->onUpdate = nullptr;
   for (std::string tag : {"c", "d", "e"}) by[tag]->SetEnabled(true);
   j.clear();
