@@ -38,6 +38,7 @@ struct ColliderProxy {
   bool trigger = false;
   bool controller = false;
   bool onBodyObject = false;  // on the body's own object: it cannot move within the body
+  uint8_t builtIn = 0;        // which of the engine's collider classes it is (0: another)
   int layer = 0;
   int childIndex = -1;
   // Trigger bookkeeping: a body or controller on this object or a parent.

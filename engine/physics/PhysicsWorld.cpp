@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <glm/gtc/quaternion.hpp>
+#include <typeinfo>
 
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/CharacterJoint.h"
@@ -104,6 +105,42 @@ std::unique_ptr<btCollisionShape> BuildShape(const ColliderShape& d, const glm::
     }
   }
   return nullptr;
+}
+
+// The engine's own collider classes, whose shape is their fields: the sync compares those
+// without building the shape.
+enum BuiltIn : uint8_t { kOther, kSphere, kBox, kCapsule, kConvexMesh };
+
+uint8_t BuiltInOf(const Collider& c) {
+  const std::type_info& t = typeid(c);
+  if (t == typeid(SphereCollider)) return kSphere;
+  if (t == typeid(BoxCollider)) return kBox;
+  if (t == typeid(CapsuleCollider)) return kCapsule;
+  if (t == typeid(ConvexMeshCollider)) return kConvexMesh;
+  return kOther;
+}
+
+// Whether the collider's shape is still `d`, the one made from it when it was built (so a
+// built-in class's fields that its shape leaves at their defaults are those in `d` too).
+bool SameShape(const Collider& c, uint8_t builtIn, const ColliderShape& d) {
+  switch (builtIn) {
+    case kSphere: {
+      auto& s = static_cast<const SphereCollider&>(c);
+      return s.center == d.center && s.radius == d.radius;
+    }
+    case kBox: {
+      auto& b = static_cast<const BoxCollider&>(c);
+      return b.center == d.center && b.size == d.size;
+    }
+    case kCapsule: {
+      auto& k = static_cast<const CapsuleCollider&>(c);
+      return k.center == d.center && k.radius == d.radius && k.height == d.height;
+    }
+    case kConvexMesh:
+      return static_cast<const ConvexMeshCollider&>(c).points == *d.points;
+    default:
+      return c.shape() == d;
+  }
 }
 
 // Rounding-level differences (a child's pose recomputed in the body's frame) are no move.
@@ -297,6 +334,7 @@ void PhysicsWorld::Impl::Rebuild(ColliderProxy& c) {
   }
   c.object.reset();
   c.desc = c.collider->shape();
+  c.builtIn = BuiltInOf(*c.collider);
   if (c.desc.points) {
     c.points = *c.desc.points;
     c.desc.points = &c.points;
@@ -578,7 +616,7 @@ void PhysicsWorld::Impl::Sync(bool afterStep, bool preStep) {
     auto& t = *c.tf;
     if (!afterStep) {
       bool trig = col.isTrigger && !c.controller;
-      if (trig != c.trigger || !(col.shape() == c.desc) || t.lossyScale() != c.scale ||
+      if (trig != c.trigger || !SameShape(col, c.builtIn, c.desc) || t.lossyScale() != c.scale ||
           t.parent() != c.parent) {
         Rebuild(c);
         return;

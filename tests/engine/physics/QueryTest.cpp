@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace haunt::test {
@@ -94,6 +96,80 @@ TEST_F(PhysicsTest, QueriesFollowMovedAndSwitchedOffColliders) {
   auto hit = physics.Raycast({0, 0, 0}, {0, 0, 1});
   ASSERT_TRUE(hit);
   EXPECT_NEAR(hit->distance, 0.5f, 1e-3f);
+}
+
+// A collider whose shape comes from a field of its own, as a game's might.
+class ReachCollider : public Collider {
+ public:
+  float reach = 0.5f;
+  ColliderShape shape() const override { return ColliderShape::Sphere({}, reach); }
+};
+
+// An edit of a collider of class C.
+template <class C, class F>
+std::function<void(Collider&)> On(F f) {
+  return [f](Collider& c) { f(static_cast<C&>(c)); };
+}
+
+// Every field a shape is made of, on each kind of collider, is seen at the next step: the ray
+// that missed the shape before the edit meets it after.
+TEST_F(PhysicsTest, EveryShapeFieldEditedIsSeenAtTheNextStep) {
+  struct Edit {
+    const char* name;
+    std::function<Collider&(GameObject&)> make;
+    std::function<void(Collider&)> edit;
+    glm::vec3 from, dir;  // a ray that misses the shape as made
+  };
+  const glm::vec3 down{0, -1, 0}, side{1, 0, 0};
+  const glm::vec3 beside{1.5f, 10, 0}, above{-10, 1.5f, 0};
+  auto sphere = [](GameObject& go) -> Collider& { return *go.AddComponent<SphereCollider>(); };
+  auto box = [](GameObject& go) -> Collider& { return *go.AddComponent<BoxCollider>(); };
+  auto capsule = [](GameObject& go) -> Collider& { return *go.AddComponent<CapsuleCollider>(); };
+  auto cube = [](GameObject& go) -> Collider& {
+    auto* c = go.AddComponent<ConvexMeshCollider>();
+    for (float x : {-0.5f, 0.5f})
+      for (float y : {-0.5f, 0.5f})
+        for (float z : {-0.5f, 0.5f}) c->points.push_back({x, y, z});
+    return *c;
+  };
+  const Edit edits[] = {
+      {"sphere radius", sphere, On<SphereCollider>([](auto& c) { c.radius = 2; }), beside, down},
+      {"sphere center", sphere, On<SphereCollider>([](auto& c) {
+         c.center = {1.5f, 0, 0};
+       }),
+       beside, down},
+      {"box size", box, On<BoxCollider>([](auto& c) {
+         c.size = {4, 1, 1};
+       }),
+       beside, down},
+      {"box center", box, On<BoxCollider>([](auto& c) {
+         c.center = {1.5f, 0, 0};
+       }),
+       beside, down},
+      {"capsule radius", capsule, On<CapsuleCollider>([](auto& c) { c.radius = 2; }), beside, down},
+      {"capsule center", capsule, On<CapsuleCollider>([](auto& c) {
+         c.center = {1.5f, 0, 0};
+       }),
+       beside, down},
+      {"capsule height", capsule, On<CapsuleCollider>([](auto& c) { c.height = 4; }), above, side},
+      {"convex points", cube, On<ConvexMeshCollider>([](auto& c) {
+         for (auto& p : c.points) p *= 4.f;
+       }),
+       beside, down},
+      {"a game's own field", [](GameObject& go) -> Collider& { return *go.AddComponent<ReachCollider>(); },
+       On<ReachCollider>([](auto& c) { c.reach = 2; }), beside, down},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.name);
+    auto& go = Object(e.name, {0, 0, 0});
+    Collider& c = e.make(go);
+    Steps(1);
+    EXPECT_FALSE(physics.Raycast(e.from, e.dir, 20.f));
+    e.edit(c);
+    Steps(1);
+    EXPECT_TRUE(physics.Raycast(e.from, e.dir, 20.f));
+    world.DestroyNow(&go);
+  }
 }
 
 // A ray that leaves out a layer with solids on it looks only at its own layers' trees: it must
