@@ -72,6 +72,7 @@ struct TurnMemo {
   };
   const Entry& Of(const glm::quat& q);
   glm::quat Back(const btMatrix3x3& m) const;
+  const Entry& Add(const glm::quat& q);  // PhysicsWorld.cpp
   static bool SameBasis(const btMatrix3x3& a, const btMatrix3x3& b) {
     for (int i = 0; i < 3; ++i)
       if (std::memcmp(&a[i][0], &b[i][0], 3 * sizeof(btScalar)) != 0) return false;
@@ -149,22 +150,14 @@ inline btTransform Pose(const glm::vec3& p, const glm::quat& r) {
 
 }  // namespace physics_internal
 
-inline const TurnMemo::Entry& TurnMemo::Of(const glm::quat& q) {
-  using namespace physics_internal;
+// Found is the common case, and small enough to inline; converting is not.
+[[gnu::always_inline]] inline const TurnMemo::Entry& TurnMemo::Of(const glm::quat& q) {
   for (int i = 0; i < used; ++i)
     if (std::memcmp(&e[i].q, &q, sizeof q) == 0) {
       next = i ^ 1;  // the older one goes first
       return e[i];
     }
-  Entry& n = e[next];
-  next ^= 1;
-  used = used < 2 ? used + 1 : 2;
-  n.q = q;
-  n.basis = btMatrix3x3(ToBt(q));
-  btQuaternion back;
-  n.basis.getRotation(back);
-  n.back = ToGlm(back);
-  return n;
+  return Add(q);
 }
 
 inline glm::quat TurnMemo::Back(const btMatrix3x3& m) const {

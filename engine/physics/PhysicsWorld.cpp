@@ -239,6 +239,19 @@ void DynamicsWorld::calculateSimulationIslands() {
 
 }  // namespace physics_internal
 
+// A rotation not met in the last two: converted, in place of the older one.
+const TurnMemo::Entry& TurnMemo::Add(const glm::quat& q) {
+  Entry& n = e[next];
+  next ^= 1;
+  used = used < 2 ? used + 1 : 2;
+  n.q = q;
+  n.basis = btMatrix3x3(ToBt(q));
+  btQuaternion back;
+  n.basis.getRotation(back);
+  n.back = ToGlm(back);
+  return n;
+}
+
 PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : self(owner) {
   dispatcher = std::make_unique<Dispatcher>(&config);
   broadphase = std::make_unique<SplitBroadphase>();
