@@ -238,8 +238,9 @@ class DynamicsWorld : public btDiscreteDynamicsWorld {
 
  private:
   bool inStep_ = false;  // between saving the kinematic state and solving
+  bool saving_ = false;  // the step's kinematic state is still to be saved
   btScalar savedDt_ = 0;
-  std::vector<btRigidBody*> pending_, read_;
+  std::vector<btRigidBody*> read_;
   // Bodies that were dynamic when they entered (our bodies change kind only out of the world).
   std::vector<btRigidBody*> dynamic_;
   // Islands and the solver work only on dynamic bodies and constraints: without any, their

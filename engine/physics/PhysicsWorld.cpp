@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <typeinfo>
 
+#include "engine/core/Prefetch.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/CharacterJoint.h"
 #include "engine/physics/Collider.h"
@@ -39,12 +40,6 @@ bool SameBits(const btTransform& a, const btTransform& b) {
   for (int i = 0; i < 3; ++i)
     if (Bits(float(a.getOrigin()[i])) != Bits(float(b.getOrigin()[i]))) return false;
   return true;
-}
-
-// Asks for the cache lines of an object's first `bytes`, ahead of reading them.
-[[gnu::always_inline]] inline void Prefetch(const void* p, size_t bytes) {
-  auto* at = static_cast<const char*>(p);
-  for (size_t n = 0; n < bytes; n += 64) __builtin_prefetch(at + n);
 }
 
 // What the sync reads of a proxy's objects: the settings after the component's base, the world
@@ -158,17 +153,48 @@ bool NearPose(const btTransform& a, const btTransform& b) {
 
 namespace physics_internal {
 
+namespace {
+
+// The step's passes over every kinematic body or every object read a line or two of each, and the
+// objects lie all over the heap: each pass asks for those lines a few objects ahead.
+constexpr size_t kAhead = 8;
+
+// The activation state and the user indices (on the next line), which have no getter by reference.
+struct ObjectFields : btCollisionObject {
+  static const void* Activation(const btCollisionObject* o) {
+    return &(o->*(&ObjectFields::m_activationState1));
+  }
+  static const void* UserIndex3(const btCollisionObject* o) { return &(o->*(&ObjectFields::m_userIndex3)); }
+};
+
+// What the bounds update reads of an object.
+[[gnu::always_inline]] inline void PrefetchActivation(const btCollisionObject* o) {
+  __builtin_prefetch(ObjectFields::Activation(o));
+  __builtin_prefetch(ObjectFields::UserIndex3(o));
+}
+
+// What the kinematic pass reads of a body: its activation state, the poses its velocity is worked
+// out from, and the velocities it writes.
+[[gnu::always_inline]] inline void PrefetchMotion(const btRigidBody* b) {
+  __builtin_prefetch(ObjectFields::Activation(b));
+  Prefetch(&b->getWorldTransform().getOrigin(), 1);
+  Prefetch(&b->getInterpolationWorldTransform(), sizeof(btTransform) + sizeof(btVector3));
+  __builtin_prefetch(&b->getLinearVelocity(), 1);
+}
+
+}  // namespace
+
+// The bodies to save are picked in the solver's pass, in one walk over them: nothing in between
+// changes a kinematic body's activation state (islands leave kinematic bodies alone).
 void DynamicsWorld::saveKinematicState(btScalar dt) {
   inStep_ = true;
-  pending_.clear();
   savedDt_ = dt;
-  if (dt == 0) return;  // Bullet saves nothing then either
-  for (btRigidBody* body : kinematic)
-    if (body->getActivationState() != ISLAND_SLEEPING) pending_.push_back(body);
+  saving_ = dt != 0;  // Bullet saves nothing otherwise either
 }
 
 void DynamicsWorld::updateAabbs() {
-  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+  for (int i = 0, n = m_collisionObjects.size(); i < n; ++i) {
+    if (i + int(kAhead) < n) PrefetchActivation(m_collisionObjects[i + int(kAhead)]);
     btCollisionObject* o = m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     if (inStep_ && o->getUserIndex3() == step) continue;
@@ -178,7 +204,7 @@ void DynamicsWorld::updateAabbs() {
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
   inStep_ = false;
-  if (!pending_.empty()) {
+  if (saving_ && !kinematic.empty()) {
     read_.clear();
     auto note = [&](const btCollisionObject* o) {
       if (auto* rb = btRigidBody::upcast(o); rb && rb->isKinematicObject())
@@ -195,7 +221,10 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
       note(&c->getRigidBodyB());
     }
     std::sort(read_.begin(), read_.end());
-    for (btRigidBody* body : pending_) {
+    for (size_t i = 0, n = kinematic.size(); i < n; ++i) {
+      if (i + kAhead < n) PrefetchMotion(kinematic[i + kAhead]);
+      btRigidBody* body = kinematic[i];
+      if (body->getActivationState() == ISLAND_SLEEPING) continue;
       if (std::binary_search(read_.begin(), read_.end(), body)) {
         body->saveKinematicState(savedDt_);
         continue;
@@ -208,8 +237,8 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& info) {
       body->setInterpolationLinearVelocity(v);
       body->setInterpolationWorldTransform(body->getWorldTransform());
     }
-    pending_.clear();
   }
+  saving_ = false;  // once a step, as Bullet saves them
   if (NothingToSolve()) return;
   btDiscreteDynamicsWorld::solveConstraints(info);
 }
