@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshAgent.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshSystem.h"
 
@@ -71,6 +72,11 @@ bool NavMeshAgent::isOnNavMesh() const {
 // a float sum smaller, so it is a lower bound that gives the same answer wherever it settles one.
 float NavMeshAgent::FirstLeg() const {
   return glm::distance(transform().position(), path_.corners[nextCorner_]);
+}
+
+void NavMeshAgent::PrefetchMove() const {
+  Prefetch(&transform(), sizeof(Transform));
+  if (nextCorner_ < path_.corners.size()) Prefetch(&path_.corners[nextCorner_], sizeof(glm::vec3));
 }
 
 float NavMeshAgent::remainingDistance() const {

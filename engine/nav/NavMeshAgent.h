@@ -73,6 +73,7 @@ class NavMeshAgent : public Component {
   void FollowPath(float dt, const glm::vec3& position);
   void Turn(float dt);
   float FirstLeg() const;
+  void PrefetchMove() const;  // asks for what Move reads besides the agent itself
   NavMeshSystem* system() const;
 
   glm::vec3 velocity_{0.f};

@@ -1,6 +1,7 @@
 #include "engine/nav/NavMeshSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Prefetch.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -110,8 +111,14 @@ bool NavMeshSystem::BakeFromScene() {
 
 void NavMeshSystem::Update() {
   const float dt = world().time().deltaTime;
-  // Moving never creates, enables or destroys agents, so the list is stable while walked.
-  for (NavMeshAgent* agent : agents_) agent->Move(dt, mesh_);
+  // Moving never creates, enables or destroys agents, so the list is stable while walked. Each agent
+  // is asked for some agents ahead, what its move reads through it a few ahead.
+  constexpr size_t kAhead = 4;
+  for (size_t i = 0, n = agents_.size(); i < n; ++i) {
+    if (i + 2 * kAhead < n) Prefetch(agents_[i + 2 * kAhead], sizeof(NavMeshAgent));
+    if (i + kAhead < n) agents_[i + kAhead]->PrefetchMove();
+    agents_[i]->Move(dt, mesh_);
+  }
 }
 
 void NavMeshSystem::Register(NavMeshAgent* agent) {
